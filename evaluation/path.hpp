@@ -1,0 +1,114 @@
+#pragma once
+
+#include <compare>
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace routecheck {
+
+// The built-in names "p1" to "p51" have the ids 0 to 50, in table order.
+using BuiltinId = std::uint8_t;
+inline constexpr std::size_t builtinCount = 51;
+
+// The id of a built-in name, spelled exactly ("p" and 1 to 51 without leading zero).
+constexpr std::optional<BuiltinId> builtinId(std::string_view name) {
+  if (name.size() < 2 || name.size() > 3 || name[0] != 'p' || name[1] < '1' || name[1] > '9') {
+    return std::nullopt;
+  }
+  unsigned number = static_cast<unsigned>(name[1] - '0');
+  if (name.size() == 3) {
+    if (name[2] < '0' || name[2] > '9') {
+      return std::nullopt;
+    }
+    number = number * 10 + static_cast<unsigned>(name[2] - '0');
+  }
+  if (number > builtinCount) {
+    return std::nullopt;
+  }
+  return static_cast<BuiltinId>(number - 1);
+}
+
+std::string_view builtinName(BuiltinId id);
+
+// One word of a path: a built-in name, or any other text. A view, valid while its path lives.
+class Word {
+ public:
+  static Word builtin(BuiltinId id) { return Word(id, builtinName(id)); }
+  static Word of(std::string_view text) {
+    const auto id = builtinId(text);
+    return id ? builtin(*id) : Word(notBuiltin, text);
+  }
+
+  std::string_view text() const { return text_; }
+  bool isBuiltin() const { return id_ != notBuiltin; }
+  // Only for a built-in word.
+  BuiltinId id() const { return id_; }
+
+  friend bool operator==(Word a, Word b) {
+    return a.isBuiltin() && b.isBuiltin() ? a.id_ == b.id_ : a.text_ == b.text_;
+  }
+  // Name order: by character codes, a proper prefix first.
+  friend std::strong_ordering operator<=>(Word a, Word b);
+
+ private:
+  static constexpr BuiltinId notBuiltin = 0xFF;
+  Word(BuiltinId id, std::string_view text) : id_(id), text_(text) {}
+
+  BuiltinId id_;
+  std::string_view text_;
+};
+
+// The words of a route in visiting order, packed: a built-in name takes one byte.
+class Path {
+ public:
+  class Iterator {
+   public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = Word;
+    using difference_type = std::ptrdiff_t;
+    using reference = Word;
+    using pointer = void;
+
+    Iterator() = default;
+    Word operator*() const;
+    Iterator& operator++();
+    Iterator operator++(int) {
+      Iterator before = *this;
+      ++*this;
+      return before;
+    }
+    friend bool operator==(Iterator a, Iterator b) { return a.at_ == b.at_; }
+
+   private:
+    friend class Path;
+    explicit Iterator(const unsigned char* at) : at_(at) {}
+    const unsigned char* at_ = nullptr;
+  };
+
+  Path() = default;
+  Path(std::initializer_list<std::string_view> words);
+
+  // Appends a word; a text that spells a built-in name is stored as that name.
+  void push_back(std::string_view word);
+  // A hint of how many packed bytes are to come.
+  void reserveBytes(std::size_t bytes) { bytes_.reserve(bytes); }
+
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  Iterator begin() const { return Iterator(bytes_.data()); }
+  Iterator end() const { return Iterator(bytes_.data() + bytes_.size()); }
+  // Only for a non-empty path.
+  Word front() const { return *begin(); }
+  Word back() const { return *Iterator(bytes_.data() + lastStart_); }
+
+ private:
+  std::vector<unsigned char> bytes_;
+  std::size_t size_ = 0;
+  std::size_t lastStart_ = 0;
+};
+
+}  // namespace routecheck
