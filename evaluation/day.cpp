@@ -116,13 +116,17 @@ std::optional<std::int64_t> convertDay(std::string_view text) {
   return static_cast<std::int64_t>(value);
 }
 
-DeferredDay DeferredDay::absent() { return DeferredDay(Kind::absent, {}); }
+DeferredDay DeferredDay::absent() {
+  return DeferredDay(Kind::absent, {});
+}
 
 DeferredDay DeferredDay::fromText(std::string text) {
   return DeferredDay(Kind::text, std::move(text));
 }
 
-DeferredDay DeferredDay::undecodable() { return DeferredDay(Kind::undecodable, {}); }
+DeferredDay DeferredDay::undecodable() {
+  return DeferredDay(Kind::undecodable, {});
+}
 
 std::int64_t DeferredDay::request() {
   if (day_) {

@@ -7,10 +7,6 @@
 namespace routecheck {
 namespace {
 
-// An other word is stored as this byte, its length in 7-bit groups (low first, high bit
-// meaning "more follows"), then its bytes.
-constexpr unsigned char otherMarker = 0xFF;
-
 constexpr std::array<std::uint8_t, builtinCount> builtinRanks = [] {
   std::array<std::uint8_t, builtinCount> ranks{};
   for (std::size_t i = 0; i < builtinCount; ++i) {
@@ -23,16 +19,13 @@ constexpr std::array<std::uint8_t, builtinCount> builtinRanks = [] {
   return ranks;
 }();
 
-struct Decoded {
-  Word word;
+struct Other {
+  std::string_view text;
   const unsigned char* next;
 };
 
-Decoded decodeAt(const unsigned char* at) {
-  if (*at != otherMarker) {
-    return {Word::builtin(*at), at + 1};
-  }
-  ++at;
+Other decodeOther(const unsigned char* marker) {
+  const unsigned char* at = marker + 1;
   std::size_t length = 0;
   for (unsigned shift = 0;; shift += 7) {
     const unsigned char group = *at++;
@@ -41,15 +34,12 @@ Decoded decodeAt(const unsigned char* at) {
       break;
     }
   }
-  const std::string_view text(reinterpret_cast<const char*>(at), length);
-  return {Word::of(text), at + length};
+  return {std::string_view(reinterpret_cast<const char*>(at), length), at + length};
 }
 
 }  // namespace
 
 static_assert(builtinCount == positionCount);
-
-std::string_view builtinName(BuiltinId id) { return positions[id].name; }
 
 std::strong_ordering operator<=>(Word a, Word b) {
   if (a.isBuiltin() && b.isBuiltin()) {
@@ -58,11 +48,12 @@ std::strong_ordering operator<=>(Word a, Word b) {
   return a.text_ <=> b.text_;
 }
 
-Word Path::Iterator::operator*() const { return decodeAt(at_).word; }
+Word Path::otherAt(const unsigned char* marker) {
+  return Word::of(decodeOther(marker).text);
+}
 
-Path::Iterator& Path::Iterator::operator++() {
-  at_ = decodeAt(at_).next;
-  return *this;
+const unsigned char* Path::afterOther(const unsigned char* marker) {
+  return decodeOther(marker).next;
 }
 
 Path::Path(std::initializer_list<std::string_view> words) {

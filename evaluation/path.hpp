@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "data/positions.hpp"
+
 namespace routecheck {
 
 // The built-in names "p1" to "p51" have the ids 0 to 50, in table order.
@@ -32,7 +34,9 @@ constexpr std::optional<BuiltinId> builtinId(std::string_view name) {
   return static_cast<BuiltinId>(number - 1);
 }
 
-std::string_view builtinName(BuiltinId id);
+inline std::string_view builtinName(BuiltinId id) {
+  return positions[id].name;
+}
 
 // One word of a path: a built-in name, or any other text. A view, valid while its path lives.
 class Word {
@@ -64,6 +68,12 @@ class Word {
 
 // The words of a route in visiting order, packed: a built-in name takes one byte.
 class Path {
+  // An other word is stored as this byte, its length in 7-bit groups (low first, high bit
+  // meaning "more follows"), then its bytes.
+  static constexpr unsigned char otherMarker = 0xFF;
+  static Word otherAt(const unsigned char* marker);
+  static const unsigned char* afterOther(const unsigned char* marker);
+
  public:
   class Iterator {
    public:
@@ -74,8 +84,12 @@ class Path {
     using pointer = void;
 
     Iterator() = default;
-    Word operator*() const;
-    Iterator& operator++();
+    // Built-in names, the common case, are decoded here; other words out of line.
+    Word operator*() const { return *at_ != otherMarker ? Word::builtin(*at_) : otherAt(at_); }
+    Iterator& operator++() {
+      at_ = *at_ != otherMarker ? at_ + 1 : afterOther(at_);
+      return *this;
+    }
     Iterator operator++(int) {
       Iterator before = *this;
       ++*this;

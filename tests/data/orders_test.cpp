@@ -142,8 +142,8 @@ TEST(Orders, NamesWithSeveralOrders) {
   EXPECT_EQ(shops3.at(4), (Names{"p23", "p24", "p27"}));
 
   const auto customers4 = byAdjacency(orders(4), &Order::customer);
-  EXPECT_EQ(customers4.at(2), (Names{"p19", "p2", "p23", "p26", "p29", "p31", "p32", "p38", "p40",
-                                     "p41", "p6"}));
+  EXPECT_EQ(customers4.at(2),
+            (Names{"p19", "p2", "p23", "p26", "p29", "p31", "p32", "p38", "p40", "p41", "p6"}));
   const auto shops4 = byAdjacency(orders(4), &Order::shop);
   EXPECT_EQ(shops4.at(1), (Names{"p21", "p33", "p35", "p42", "p45", "p47", "p49", "p50"}));
   EXPECT_EQ(shops4.at(2), (Names{"p11", "p12", "p13", "p15", "p17", "p20", "p22", "p25", "p30",
@@ -174,9 +174,9 @@ TEST(Orders, KeepTheirTableOrder) {
 }
 
 TEST(Orders, NoListForOtherDaysNamesTheOperation) {
-  for (std::int64_t day : {std::int64_t{0}, std::int64_t{5}, std::int64_t{-1},
-                           std::numeric_limits<std::int64_t>::min(),
-                           std::numeric_limits<std::int64_t>::max()}) {
+  for (std::int64_t day :
+       {std::int64_t{0}, std::int64_t{5}, std::int64_t{-1},
+        std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max()}) {
     try {
       (void)orders(day);
       ADD_FAILURE() << "day " << day << " gave a list";

@@ -19,11 +19,15 @@ struct DayText {
   std::optional<std::int64_t> day;
 };
 
-void PrintTo(const DayText& c, std::ostream* os) { *os << '"' << c.text.substr(0, 60) << '"'; }
+void PrintTo(const DayText& c, std::ostream* os) {
+  *os << '"' << c.text.substr(0, 60) << '"';
+}
 
 class ConvertDay : public testing::TestWithParam<DayText> {};
 
-TEST_P(ConvertDay, GivesTheDayOrNothing) { EXPECT_EQ(convertDay(GetParam().text), GetParam().day); }
+TEST_P(ConvertDay, GivesTheDayOrNothing) {
+  EXPECT_EQ(convertDay(GetParam().text), GetParam().day);
+}
 
 std::string nested(std::size_t depth, const std::string& inner) {
   return std::string(depth, '(') + inner + std::string(depth, ')');
@@ -31,11 +35,11 @@ std::string nested(std::size_t depth, const std::string& inner) {
 
 INSTANTIATE_TEST_SUITE_P(
     Accepted, ConvertDay,
-    testing::Values(DayText{"4", 4}, DayText{" 4 ", 4}, DayText{"(4)", 4},
-                    DayText{"( (4 ) )", 4}, DayText{"004", 4}, DayText{"0x4", 4},
-                    DayText{"0X4", 4}, DayText{"0o4", 4}, DayText{"0O4", 4}, DayText{"0", 0},
-                    DayText{"0xfF", 255}, DayText{"-4", -4}, DayText{"- 4", -4},
-                    DayText{"(-4)", -4}, DayText{"( - 4 )", -4}, DayText{"-0", 0},
+    testing::Values(DayText{"4", 4}, DayText{" 4 ", 4}, DayText{"(4)", 4}, DayText{"( (4 ) )", 4},
+                    DayText{"004", 4}, DayText{"0x4", 4}, DayText{"0X4", 4}, DayText{"0o4", 4},
+                    DayText{"0O4", 4}, DayText{"0", 0}, DayText{"0xfF", 255}, DayText{"-4", -4},
+                    DayText{"- 4", -4}, DayText{"(-4)", -4}, DayText{"( - 4 )", -4},
+                    DayText{"-0", 0},
                     // The 22 white-space characters, all of them around one day.
                     DayText{"\t\n\v\f\r \u00a0\u1680\u2000\u2001\u2002\u2003\u2004\u2005"
                             "\u2006\u2007\u2008\u2009\u200a\u202f\u205f\u30002\u3000\t",
@@ -48,24 +52,21 @@ INSTANTIATE_TEST_SUITE_P(
                     DayText{"9223372036854775808", int64Min},
                     DayText{"-9223372036854775808", int64Min},
                     DayText{"9223372036854775807", std::numeric_limits<std::int64_t>::max()},
-                    DayText{"18446744073709551615", -1},
-                    DayText{std::string(5000, '0') + "3", 3},
+                    DayText{"18446744073709551615", -1}, DayText{std::string(5000, '0') + "3", 3},
                     DayText{"0x1" + std::string(40, '0') + "2", 2},
                     DayText{"0o7777777777777777777777777777777777", -1},
-                    DayText{"0o2" + std::string(30, '0') + "1", 1},
-                    DayText{nested(100000, "3"), 3}, DayText{nested(100000, " -1 "), -1}));
+                    DayText{"0o2" + std::string(30, '0') + "1", 1}, DayText{nested(100000, "3"), 3},
+                    DayText{nested(100000, " -1 "), -1}));
 
 INSTANTIATE_TEST_SUITE_P(
     Rejected, ConvertDay,
-    testing::Values(DayText{"+4", {}}, DayText{"4.0", {}}, DayText{"4.", {}},
-                    DayText{"4e0", {}}, DayText{"0x", {}}, DayText{"0o8", {}},
-                    DayText{"4 4", {}}, DayText{"-(4)", {}}, DayText{"--4", {}},
-                    DayText{"1_0", {}}, DayText{"abc", {}}, DayText{"", {}},
-                    DayText{"   ", {}}, DayText{"()", {}}, DayText{"(4", {}},
-                    DayText{"4)", {}}, DayText{"(4))", {}}, DayText{"0b1", {}},
-                    DayText{"0x4g", {}}, DayText{"4-", {}}, DayText{"\u0664", {}},
-                    DayText{"\uff14", {}}, DayText{"4\u200b", {}}, DayText{"4\u0085", {}},
-                    DayText{std::string("4\0", 2), {}}, DayText{"\xff", {}},
+    testing::Values(DayText{"+4", {}}, DayText{"4.0", {}}, DayText{"4.", {}}, DayText{"4e0", {}},
+                    DayText{"0x", {}}, DayText{"0o8", {}}, DayText{"4 4", {}}, DayText{"-(4)", {}},
+                    DayText{"--4", {}}, DayText{"1_0", {}}, DayText{"abc", {}}, DayText{"", {}},
+                    DayText{"   ", {}}, DayText{"()", {}}, DayText{"(4", {}}, DayText{"4)", {}},
+                    DayText{"(4))", {}}, DayText{"0b1", {}}, DayText{"0x4g", {}}, DayText{"4-", {}},
+                    DayText{"\u0664", {}}, DayText{"\uff14", {}}, DayText{"4\u200b", {}},
+                    DayText{"4\u0085", {}}, DayText{std::string("4\0", 2), {}}, DayText{"\xff", {}},
                     DayText{"4\xc2", {}}, DayText{nested(100000, "3") + ")", {}}));
 
 TEST(DeferredDay, ConvertsOnceAtTheFirstRequest) {
