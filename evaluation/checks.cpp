@@ -1,0 +1,231 @@
+#include "evaluation/checks.hpp"
+
+#include <array>
+#include <bitset>
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
+#include <string_view>
+
+#include "data/fatal.hpp"
+#include "data/orders.hpp"
+
+namespace routecheck {
+namespace {
+
+constexpr BuiltinId depotId = 0;
+
+bool isDepot(Word word) {
+  return word.isBuiltin() && word.id() == depotId;
+}
+
+// The built-in order lists name only built-in positions.
+BuiltinId listId(std::string_view name) {
+  return builtinId(name).value();
+}
+
+using BuiltinSet = std::bitset<builtinCount>;
+
+// The day's known names besides the depot: its customers and shops. They are built-in
+// names, so a word that is not built in is never one of them.
+BuiltinSet customersAndShops(OrderList list) {
+  BuiltinSet names;
+  for (const Order& order : list) {
+    names.set(listId(order.customer));
+    names.set(listId(order.shop));
+  }
+  return names;
+}
+
+bool contains(const BuiltinSet& names, Word word) {
+  return word.isBuiltin() && names[word.id()];
+}
+
+// The prefix, then the items joined by one blank. Sized before it is written, since a
+// list of route file words can be as long as the file.
+template <typename Items>
+std::string listMessage(std::string_view prefix, const Items& items) {
+  std::size_t size = prefix.size() + items.size() - 1;
+  for (const auto& item : items) {
+    size += std::string_view(item).size();
+  }
+  std::string message;
+  message.reserve(size);
+  message += prefix;
+  bool first = true;
+  for (const auto& item : items) {
+    if (!first) {
+      message += ' ';
+    }
+    message += std::string_view(item);
+    first = false;
+  }
+  return message;
+}
+
+FatalError emptyPath() {
+  return FatalError("the path is empty");
+}
+
+}  // namespace
+
+std::string test1(DeferredDay&, const Path& path) {
+  if (path.empty()) {
+    throw emptyPath();
+  }
+  const bool startsAtDepot = isDepot(path.front());
+  const bool endsAtDepot = isDepot(path.back());
+  if (startsAtDepot && endsAtDepot) {
+    return {};
+  }
+  std::string message = "P1 is not located ";
+  if (!startsAtDepot && !endsAtDepot) {
+    message += "at the beginning and at the end of path";
+  } else if (!startsAtDepot) {
+    message += "at the beginning of path";
+  } else {
+    message += "at the end of path";
+  }
+  return message;
+}
+
+std::string test2(DeferredDay& day, const Path& path) {
+  // The depot is known without the list; the first other name needs it.
+  const auto firstOther = std::find_if_not(path.begin(), path.end(), isDepot);
+  if (firstOther == path.end()) {
+    return {};
+  }
+  const BuiltinSet known = customersAndShops(orders(day.request()));
+  const auto isUnknown = [&known](Word word) { return !isDepot(word) && !contains(known, word); };
+
+  std::size_t count = 0;
+  std::size_t bytes = 0;
+  for (auto it = firstOther; it != path.end(); ++it) {
+    if (const Word word = *it; isUnknown(word)) {
+      ++count;
+      bytes += word.text().size();
+    }
+  }
+  if (count == 0) {
+    return {};
+  }
+
+  // A second pass writes the message, so it is allocated once at its final size.
+  constexpr std::string_view prefix = "Unknown entities in path: ";
+  std::string message;
+  message.reserve(prefix.size() + bytes + count - 1);
+  message += prefix;
+  bool first = true;
+  for (auto it = firstOther; it != path.end(); ++it) {
+    if (const Word word = *it; isUnknown(word)) {
+      if (!first) {
+        message += ' ';
+      }
+      message += word.text();
+      first = false;
+    }
+  }
+  return message;
+}
+
+std::string test3(DeferredDay&, const Path& path) {
+  if (path.empty()) {
+    throw emptyPath();
+  }
+  // Built-in names are counted up to two. Other words are sorted to bring repeats together,
+  // in a vector sized by a first pass.
+  std::array<std::uint8_t, builtinCount> counts{};
+  std::size_t otherCount = 0;
+  for (auto it = std::next(path.begin()); it != path.end(); ++it) {
+    if (const Word word = *it; !word.isBuiltin()) {
+      ++otherCount;
+    } else if (counts[word.id()] < 2) {
+      ++counts[word.id()];
+    }
+  }
+  std::vector<std::string_view> others;
+  if (otherCount > 0) {
+    others.reserve(otherCount);
+    for (auto it = std::next(path.begin()); it != path.end(); ++it) {
+      if (const Word word = *it; !word.isBuiltin()) {
+        others.push_back(word.text());
+      }
+    }
+    std::sort(others.begin(), others.end());
+  }
+
+  std::vector<std::string_view> repeated;
+  for (std::size_t id = 0; id < builtinCount; ++id) {
+    if (counts[id] == 2) {
+      repeated.push_back(builtinName(static_cast<BuiltinId>(id)));
+    }
+  }
+  for (auto run = others.begin(); run != others.end();) {
+    const auto next =
+        std::find_if(run, others.end(), [run](std::string_view w) { return w != *run; });
+    if (next - run >= 2) {
+      repeated.push_back(*run);
+    }
+    run = next;
+  }
+  if (repeated.empty()) {
+    return {};
+  }
+  std::sort(repeated.begin(), repeated.end());
+  return listMessage("Multiple occurences in path: ", repeated);
+}
+
+std::string test4(DeferredDay& day, const Path& path) {
+  const OrderList list = orders(day.request());
+  std::vector<std::string_view> names;
+  names.reserve(2 * list.size());
+  for (const Order& order : list) {
+    names.push_back(order.customer);
+  }
+  for (const Order& order : list) {
+    names.push_back(order.shop);
+  }
+  names = unique(std::move(names));
+
+  BuiltinSet visited;
+  for (Word word : path) {
+    if (word.isBuiltin()) {
+      visited.set(word.id());
+    }
+  }
+  std::vector<std::string_view> missing;
+  for (std::string_view name : names) {
+    if (!visited[listId(name)]) {
+      missing.push_back(name);
+    }
+  }
+  return missing.empty() ? std::string() : listMessage("Missing in path: ", missing);
+}
+
+std::string test5(DeferredDay& day, const Path& path) {
+  const OrderList list = orders(day.request());
+  // A name's place list is compared by its first place alone, since two names never share a
+  // place; -1 stands for the empty list, which is smaller than every other.
+  std::array<std::int64_t, builtinCount> firstPlace;
+  firstPlace.fill(-1);
+  std::int64_t place = 0;
+  for (Word word : path) {
+    if (word.isBuiltin() && firstPlace[word.id()] < 0) {
+      firstPlace[word.id()] = place;
+    }
+    ++place;
+  }
+
+  std::string message;
+  for (const Order& order : list) {
+    if (firstPlace[listId(order.customer)] < firstPlace[listId(order.shop)]) {
+      message += message.empty() ? "Bad order in path: " : " ";
+      message += order.customer;
+      message += "--";
+      message += order.shop;
+    }
+  }
+  return message;
+}
+
+}  // namespace routecheck
