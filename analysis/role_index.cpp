@@ -1,0 +1,46 @@
+#include "analysis/role_index.hpp"
+
+#include <algorithm>
+#include <utility>
+
+namespace routecheck::detail {
+
+RoleIndex::RoleIndex(OrderList list, Role role, Role partner) {
+  std::vector<std::pair<std::string_view, std::size_t>> byName;
+  byName.reserve(list.size());
+  for (std::size_t place = 0; place < list.size(); ++place) {
+    byName.emplace_back(list[place].*role, place);
+  }
+  // By name, then by place, so that each name's partners keep the list order.
+  std::ranges::sort(byName);
+  partners_.reserve(list.size());
+  for (const auto& [name, place] : byName) {
+    if (names_.empty() || names_.back() != name) {
+      names_.push_back(name);
+      starts_.push_back(partners_.size());
+    }
+    partners_.push_back(list[place].*partner);
+  }
+  starts_.push_back(partners_.size());
+}
+
+std::vector<std::string_view> RoleIndex::withAdjacency(std::int64_t n) const {
+  std::vector<std::string_view> found;
+  for (std::size_t k = 0; k < names_.size(); ++k) {
+    if (std::cmp_equal(starts_[k + 1] - starts_[k], n)) {
+      found.push_back(names_[k]);
+    }
+  }
+  return found;
+}
+
+std::span<const std::string_view> RoleIndex::partners(std::string_view name) const {
+  const auto it = std::ranges::lower_bound(names_, name);
+  if (it == names_.end() || *it != name) {
+    return {};
+  }
+  const auto k = static_cast<std::size_t>(it - names_.begin());
+  return std::span(partners_).subspan(starts_[k], starts_[k + 1] - starts_[k]);
+}
+
+}  // namespace routecheck::detail
