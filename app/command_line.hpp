@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "evaluation/day.hpp"
+
+namespace routecheck {
+
+// The command-line arguments after the program's own name, as the process got them.
+using Arguments = std::vector<std::string>;
+
+// `charset` is the locale's character encoding as nl_langinfo(CODESET) names it: route files
+// and the day argument are decoded from it.
+
+// The route file name, argument 1; a FatalError when there is no argument at all.
+std::string getFileName(const Arguments& arguments);
+// The deferred day over argument 2; converts nothing and never fails.
+DeferredDay getDay(const Arguments& arguments, std::string_view charset);
+// The report for the route file of exactly that name: read whole, decoded, parsed, checked.
+std::string interactiveMain(DeferredDay day, std::string fileName, std::string_view charset);
+// One request: the report line for the command line.
+std::string main(const Arguments& arguments, std::string_view charset);
+
+// The text after the last "/" of the name that the program was started under.
+std::string_view programName(std::string_view startedAs);
+// A file name as messages show it: in single quotes, the characters that could split the
+// message or drive a terminal (C0, DEL, C1, and bytes invalid in the charset) as \xHH.
+std::string quotedFileName(std::string_view name, std::string_view charset);
+// The line on standard error for a fatal failure.
+std::string failureLine(std::string_view program, std::string_view message);
+
+}  // namespace routecheck

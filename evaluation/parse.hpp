@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "evaluation/path.hpp"
+
+namespace routecheck {
+
+// The route file's tokenizer: turns UTF-8 text that arrives in blocks into the path. Every
+// "P" becomes "p"; the white-space characters separate words; a word may run across blocks.
+class PathBuilder {
+ public:
+  // A hint: about this many bytes of text are to come.
+  void expectBytes(std::size_t textBytes);
+  // The next block of text. No character may run across two blocks.
+  void feed(std::string_view utf8Text);
+  // The path of all the text fed.
+  Path finish() &&;
+
+ private:
+  void addWord(std::string_view word, bool capital);
+
+  Path path_;
+  // The start of a word that the last block's end cut.
+  std::string partial_;
+  bool partialCapital_ = false;
+  std::string scratch_;
+};
+
+// The path of a whole route file's text.
+Path parseData(std::string_view utf8Text);
+
+}  // namespace routecheck

@@ -1,0 +1,779 @@
+// The built routecheck run as a process: arguments, route files, locales, and what comes out
+// on standard output, standard error and as the exit status.
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string program = ROUTECHECK_EXE;
+
+struct Result {
+  std::string out;
+  std::string err;
+  int status = -1;  // the exit status, or 128 and the signal's number
+};
+
+struct Options {
+  std::vector<std::string> environment;  // NAME=VALUE, over ours without locale variables
+  int in = -1;                           // standard input; /dev/null when -1
+  int out = -1;                          // standard output; captured when -1
+  std::function<void()> whileRunning = nullptr;
+};
+
+bool isLocaleVariable(std::string_view entry) {
+  return entry.starts_with("LC_") || entry.starts_with("LANG=") || entry.starts_with("LANGUAGE=") ||
+         entry.starts_with("LOCPATH=");
+}
+
+void readAll(std::vector<std::pair<int, std::string*>> sources) {
+  while (!sources.empty()) {
+    std::vector<pollfd> fds;
+    for (const auto& source : sources) {
+      fds.push_back({source.first, POLLIN, 0});
+    }
+    if (poll(fds.data(), fds.size(), -1) < 0) {
+      ASSERT_EQ(errno, EINTR);
+      continue;
+    }
+    for (std::size_t i = fds.size(); i-- > 0;) {
+      if (fds[i].revents == 0) {
+        continue;
+      }
+      char buffer[65536];
+      const ssize_t got = read(fds[i].fd, buffer, sizeof buffer);
+      if (got > 0) {
+        sources[i].second->append(buffer, static_cast<std::size_t>(got));
+      } else {
+        close(fds[i].fd);
+        sources.erase(sources.begin() + static_cast<std::ptrdiff_t>(i));
+      }
+    }
+  }
+}
+
+// Runs the program under argv, argv[0] included; an empty argv starts it without any name.
+Result run(const std::vector<std::string>& argv, const Options& options = {}) {
+  std::vector<std::string> environment;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    if (!isLocaleVariable(*entry)) {
+      environment.emplace_back(*entry);
+    }
+  }
+  environment.insert(environment.end(), options.environment.begin(), options.environment.end());
+  const auto pointers = [](std::vector<std::string>& texts) {
+    std::vector<char*> list;
+    for (std::string& text : texts) {
+      list.push_back(text.data());
+    }
+    list.push_back(nullptr);
+    return list;
+  };
+  std::vector<std::string> arguments = argv;
+  std::vector<char*> argvList = pointers(arguments);
+  std::vector<char*> environmentList = pointers(environment);
+
+  int outPipe[2] = {-1, -1};
+  int errPipe[2];
+  EXPECT_EQ(pipe2(errPipe, O_CLOEXEC), 0);
+  if (options.out < 0) {
+    EXPECT_EQ(pipe2(outPipe, O_CLOEXEC), 0);
+  }
+  const int devNull = open("/dev/null", O_RDONLY | O_CLOEXEC);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, options.in >= 0 ? options.in : devNull, 0);
+  posix_spawn_file_actions_adddup2(&actions, options.out >= 0 ? options.out : outPipe[1], 1);
+  posix_spawn_file_actions_adddup2(&actions, errPipe[1], 2);
+  pid_t child = -1;
+  const int spawned = posix_spawn(&child, program.c_str(), &actions, nullptr, argvList.data(),
+                                  environmentList.data());
+  posix_spawn_file_actions_destroy(&actions);
+  close(devNull);
+  close(errPipe[1]);
+  if (options.out < 0) {
+    close(outPipe[1]);
+  }
+  Result result;
+  if (spawned != 0) {
+    ADD_FAILURE() << "cannot start " << program << ": " << std::strerror(spawned);
+    return result;
+  }
+  if (options.whileRunning) {
+    options.whileRunning();
+  }
+  std::vector<std::pair<int, std::string*>> sources{{errPipe[0], &result.err}};
+  if (options.out < 0) {
+    sources.emplace_back(outPipe[0], &result.out);
+  }
+  readAll(sources);
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return result;
+}
+
+// Locales. Those that glibc does not ship are made once with localedef into a folder of the
+// build tree, and selected with LOCPATH.
+enum class Locale { c, utf8, latin1, latin9, eucJp };
+
+struct MadeLocale {
+  const char* name;
+  const char* source;
+  const char* charmap;
+};
+
+const std::map<Locale, MadeLocale> madeLocales{
+    {Locale::latin1, {"en_US.ISO-8859-1", "en_US", "ISO-8859-1"}},
+    {Locale::latin9, {"en_US.ISO-8859-15", "en_US", "ISO-8859-15"}},
+    {Locale::eucJp, {"ja_JP.EUC-JP", "ja_JP", "EUC-JP"}}};
+
+const std::string localeFolder = ROUTECHECK_TEST_LOCALES;
+
+// Empty when the locale is there; otherwise why it cannot be made.
+std::string makeLocale(const MadeLocale& locale) {
+  const fs::path target = fs::path(localeFolder) / locale.name;
+  if (fs::exists(target / "LC_CTYPE")) {
+    return {};
+  }
+  fs::create_directories(localeFolder);
+  // Made aside and renamed into place, so that tests running at the same time never see
+  // half a locale.
+  std::string scratch = localeFolder + "/making.XXXXXX";
+  if (mkdtemp(scratch.data()) == nullptr) {
+    return std::string("cannot make a folder for localedef: ") + std::strerror(errno);
+  }
+  const fs::path made = fs::path(scratch) / locale.name;
+  std::vector<std::string> texts{"localedef", "-i",           locale.source,
+                                 "-f",        locale.charmap, made.string()};
+  std::vector<char*> argv;
+  for (std::string& text : texts) {
+    argv.push_back(text.data());
+  }
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  pid_t child = -1;
+  const int spawned = posix_spawnp(&child, "localedef", &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  std::string whyNot;
+  if (spawned != 0) {
+    whyNot = std::string("localedef is missing (") + std::strerror(spawned) +
+             "); Debian's locales package brings it";
+  } else {
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (!fs::exists(made / "LC_CTYPE")) {
+      whyNot = std::string("localedef cannot make ") + locale.name + " from the sources " +
+               locale.source + " and " + locale.charmap +
+               " in /usr/share/i18n; Debian's locales package brings them";
+    } else if (rename(made.c_str(), target.c_str()) != 0 && !fs::exists(target / "LC_CTYPE")) {
+      whyNot = std::string("cannot move the locale into place: ") + std::strerror(errno);
+    }
+  }
+  std::error_code ignored;
+  fs::remove_all(scratch, ignored);
+  return whyNot;
+}
+
+// The environment that selects the locale; nothing, with the reason, when it cannot be had.
+std::optional<std::vector<std::string>> localeEnvironment(Locale locale, std::string& whyNot) {
+  switch (locale) {
+    case Locale::c:
+      return std::vector<std::string>{"LC_ALL=C"};
+    case Locale::utf8:
+      return std::vector<std::string>{"LC_ALL=C.UTF-8"};
+    default:
+      break;
+  }
+  const MadeLocale& made = madeLocales.at(locale);
+  whyNot = makeLocale(made);
+  if (!whyNot.empty()) {
+    return std::nullopt;
+  }
+  return std::vector<std::string>{std::string("LC_ALL=") + made.name, "LOCPATH=" + localeFolder};
+}
+
+#define SELECT_LOCALE(variable, locale)                    \
+  std::string whyNot;                                      \
+  const auto variable = localeEnvironment(locale, whyNot); \
+  if (!variable) {                                         \
+    GTEST_SKIP() << "no locale for this case: " << whyNot; \
+  }
+
+// A fresh folder for the route files of one test.
+class Folder {
+ public:
+  Folder() {
+    std::string path = (fs::temp_directory_path() / "routecheck-test.XXXXXX").string();
+    EXPECT_NE(mkdtemp(path.data()), nullptr);
+    path_ = path;
+  }
+  Folder(const Folder&) = delete;
+  Folder& operator=(const Folder&) = delete;
+  ~Folder() {
+    std::error_code ignored;
+    fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ignored);
+    fs::remove_all(path_, ignored);
+  }
+  const std::string& path() const { return path_; }
+  std::string write(const std::string& name, const std::string& content) const {
+    const std::string file = path_ + "/" + name;
+    std::ofstream(file, std::ios::binary) << content;
+    return file;
+  }
+
+ private:
+  std::string path_;
+};
+
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+  for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size()) {
+    text.replace(at, from.size(), to);
+  }
+  return text;
+}
+
+const std::string day1Route =
+    "p1 p18 p30 p44 p3 p32 p7 p38 p25 p14 p13 p45 p4 p17 p50 p43 p47 p21 p27 p5 p33 p23 p15 "
+    "p34 p37 p36 p35 p24 p2 p22 p8 p20 p41 p26 p48 p40 p9 p16 p49 p42 p28 p31 p12 p46 p10 "
+    "p19 p51 p11 p39 p6 p29 p1";
+const std::string day1Report = "\"Path length: 28298\"\n";
+constexpr std::size_t block = std::size_t{1} << 20;
+
+struct Case {
+  std::string name;
+  Locale locale;
+  // "{route}" stands for the route file, "{dir}" for the folder it is in.
+  std::vector<std::string> arguments;
+  std::optional<std::string> route;  // the route file's content; none: no file is made
+  std::string out;
+  std::string errStart;  // the start of standard error, "{route}" and "{dir}" replaced too
+  int status;
+  std::string routeName = "route";
+};
+
+void PrintTo(const Case& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class Routecheck : public testing::TestWithParam<Case> {};
+
+TEST_P(Routecheck, WritesTheReportOrTheFailure) {
+  const Case& c = GetParam();
+  SELECT_LOCALE(environment, c.locale);
+  const Folder folder;
+  const std::string route = folder.path() + "/" + c.routeName;
+  if (c.route) {
+    folder.write(c.routeName, *c.route);
+  }
+  const auto fill = [&](const std::string& text) {
+    return replaced(replaced(text, "{route}", route), "{dir}", folder.path());
+  };
+  std::vector<std::string> argv{program};
+  for (const std::string& argument : c.arguments) {
+    argv.push_back(fill(argument));
+  }
+  const Result result = run(argv, {*environment});
+  EXPECT_EQ(result.out, c.out);
+  const std::string errStart = fill(c.errStart);
+  EXPECT_EQ(result.err.substr(0, errStart.size()), errStart) << "all of it: " << result.err;
+  if (errStart.empty()) {
+    EXPECT_EQ(result.err, "");
+  } else {
+    EXPECT_EQ(result.err.back(), '\n');
+  }
+  EXPECT_EQ(result.status, c.status);
+}
+
+std::string name(const testing::TestParamInfo<Case>& info) {
+  return info.param.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLine, Routecheck,
+    testing::Values(
+        Case{"NoArgument", Locale::utf8, {}, {}, "", "routecheck: no route file name\n", 1},
+        Case{"MissingFileAndNoDay",
+             Locale::utf8,
+             {"{dir}/missing"},
+             {},
+             "",
+             "routecheck: cannot open route file '{dir}/missing': No such file or directory\n",
+             1},
+        Case{"Directory",
+             Locale::utf8,
+             {"{dir}", "1"},
+             {},
+             "",
+             "routecheck: cannot open route file '{dir}': Is a directory\n",
+             1},
+        Case{"Passing", Locale::utf8, {"{route}", "1"}, day1Route, day1Report, "", 0},
+        Case{"FurtherArgumentsIgnored",
+             Locale::utf8,
+             {"{route}", "1", "2", "x"},
+             day1Route,
+             day1Report,
+             "",
+             0},
+        Case{"NoDayFirstCheckFails",
+             Locale::utf8,
+             {"{route}"},
+             "p2 p1",
+             "\"P1 is not located at the beginning of path\"\n",
+             "",
+             0},
+        Case{"NoDayThreeDepots",
+             Locale::utf8,
+             {"{route}"},
+             "p1 p1 p1",
+             "\"Multiple occurences in path: p1\"\n",
+             "",
+             0},
+        Case{"NoDayTwoDepots",
+             Locale::utf8,
+             {"{route}"},
+             "p1 p1",
+             "",
+             "routecheck: no day argument\n",
+             1},
+        Case{"NoDayOneDepot",
+             Locale::utf8,
+             {"{route}"},
+             "p1",
+             "",
+             "routecheck: no day argument\n",
+             1},
+        Case{"MalformedDayAtUnknownName",
+             Locale::utf8,
+             {"{route}", "abc"},
+             "p1 x p1",
+             "",
+             "routecheck: the day argument is not an integer\n",
+             1},
+        Case{"MalformedDayFirstCheckFails",
+             Locale::utf8,
+             {"{route}", "abc"},
+             "p1 x",
+             "\"P1 is not located at the end of path\"\n",
+             "",
+             0},
+        Case{"UnknownName",
+             Locale::utf8,
+             {"{route}", "1"},
+             "p1 x p1",
+             "\"Unknown entities in path: x\"\n",
+             "",
+             0},
+        Case{"DayWithoutOrders",
+             Locale::utf8,
+             {"{route}", "5"},
+             "p1 x p1",
+             "",
+             "routecheck: no order list for day 5\n",
+             1},
+        Case{"DayWrapsAround",
+             Locale::utf8,
+             {"{route}", " (0x10000000000000001) "},
+             day1Route,
+             day1Report,
+             "",
+             0}),
+    name);
+
+INSTANTIATE_TEST_SUITE_P(
+    RouteFile, Routecheck,
+    testing::Values(
+        Case{"Empty", Locale::utf8, {"{route}", "1"}, "", "", "routecheck: the path is empty\n", 1},
+        Case{"OnlyWhiteSpace",
+             Locale::utf8,
+             {"{route}", "1"},
+             " \r\n\t\u3000\u00a0",
+             "",
+             "routecheck: the path is empty\n",
+             1},
+        Case{"CapitalsAndLineEnds",
+             Locale::utf8,
+             {"{route}", "1"},
+             replaced(replaced(day1Route, "p", "P"), " ", "\r\n") + "\r\n",
+             day1Report,
+             "",
+             0},
+        Case{"ByteOrderMarkStaysInTheFirstWord",
+             Locale::utf8,
+             {"{route}", "1"},
+             "\xEF\xBB\xBFp1 p1 p1",
+             "\"P1 is not located at the beginning of path\"\n",
+             "",
+             0},
+        Case{"InvalidLastByte",
+             Locale::utf8,
+             {"{route}", "1"},
+             day1Route + "\xFF",
+             "",
+             "routecheck: route file '{route}' is not valid UTF-8: invalid byte sequence at "
+             "byte offset " +
+                 std::to_string(day1Route.size()) + "\n",
+             1},
+        Case{"TruncatedLastCharacter",
+             Locale::utf8,
+             {"{route}", "1"},
+             "p1 p1\xE3\x80",
+             "",
+             "routecheck: route file '{route}' is not valid UTF-8: invalid byte sequence at "
+             "byte offset 5\n",
+             1},
+        Case{"InvalidBeatsEmpty",
+             Locale::utf8,
+             {"{route}"},
+             "  \xC0\x80",
+             "",
+             "routecheck: route file '{route}' is not valid UTF-8: invalid byte sequence at "
+             "byte offset 2\n",
+             1},
+        Case{"WordsInTheReportLine",
+             Locale::utf8,
+             {"{route}", "1"},
+             "p1 p\xC3\xA9"
+             "1 \x0EH a\"b\\ \xE2\x80\x8B p1",
+             "\"Unknown entities in path: p\\233\\&1 \\SO\\&H a\\\"b\\\\ \\8203\"\n",
+             "",
+             0},
+        Case{"CharacterAcrossBlocks",
+             Locale::utf8,
+             {"{route}", "1"},
+             "p1" + std::string(block - 3, ' ') + "\xC3\xA9x p1",
+             "\"Unknown entities in path: \\233x\"\n",
+             "",
+             0},
+        Case{"WordAcrossBlocks",
+             Locale::utf8,
+             {"{route}", "1"},
+             "p1" + std::string(block - 4, '\n') + "xy\u3000z p1",
+             "\"Unknown entities in path: xy z\"\n",
+             "",
+             0},
+        Case{"InvalidAfterTheFirstBlock",
+             Locale::utf8,
+             {"{route}", "1"},
+             "p1" + std::string(2 * block, ' ') + "p1\xED\xA0\x80",
+             "",
+             "routecheck: route file '{route}' is not valid UTF-8: invalid byte sequence at "
+             "byte offset " +
+                 std::to_string(2 * block + 4) + "\n",
+             1},
+        Case{"InvalidDayArgument",
+             Locale::utf8,
+             {"{route}", "1\xFF"},
+             "p1 x p1",
+             "",
+             "routecheck: the day argument is not an integer\n",
+             1},
+        Case{"DayWithNoBreakSpace",
+             Locale::utf8,
+             {"{route}",
+              "\xC2\xA0"
+              "1"},
+             "p1 x p1",
+             "\"Unknown entities in path: x\"\n",
+             "",
+             0}),
+    name);
+
+INSTANTIATE_TEST_SUITE_P(
+    FileName, Routecheck,
+    testing::Values(
+        Case{"WithLineFeed",
+             Locale::utf8,
+             {"{dir}/a\nb"},
+             {},
+             "",
+             "routecheck: cannot open route file '{dir}/a\\x0ab': No such file or directory\n",
+             1},
+        Case{"WithLineFeedThatExists",
+             Locale::utf8,
+             {"{route}", "1"},
+             day1Route,
+             day1Report,
+             "",
+             0,
+             "line\nfeed"},
+        Case{"WithTerminalControls",
+             Locale::utf8,
+             {"{dir}/\x1B[2J\x7F\xC2\x9B"
+              "x"},
+             {},
+             "",
+             "routecheck: cannot open route file '{dir}/\\x1b[2J\\x7f\\xc2\\x9bx': No such file "
+             "or directory\n",
+             1},
+        Case{"WithQuoteAndBackslash",
+             Locale::utf8,
+             {"{dir}/it's\\"},
+             {},
+             "",
+             "routecheck: cannot open route file '{dir}/it\\'s\\\\': No such file or directory\n",
+             1},
+        Case{"InvalidInUtf8",
+             Locale::utf8,
+             {"{dir}/caf\xC3\xA9\xFF\xE2\x82"},
+             {},
+             "",
+             "routecheck: cannot open route file '{dir}/caf\xC3\xA9\\xff\\xe2\\x82': No such file "
+             "or directory\n",
+             1},
+        Case{"InvalidInAscii",
+             Locale::c,
+             {"{dir}/caf\xC3\xA9"},
+             {},
+             "",
+             "routecheck: cannot open route file '{dir}/caf\\xc3\\xa9': No such file or "
+             "directory\n",
+             1},
+        Case{"ValidInLatin1",
+             Locale::latin1,
+             {"{dir}/caf\xC3\xA9\xFF\x85"},
+             {},
+             "",
+             "routecheck: cannot open route file '{dir}/caf\xC3\xA9\xFF\\x85': No such file or "
+             "directory\n",
+             1}),
+    name);
+
+INSTANTIATE_TEST_SUITE_P(
+    Locales, Routecheck,
+    testing::Values(
+        Case{"AsciiPassing", Locale::c, {"{route}", "1"}, day1Route, day1Report, "", 0},
+        Case{"AsciiByteAbove127",
+             Locale::c,
+             {"{route}", "1"},
+             "p1 p\xE9"
+             "1 p1",
+             "",
+             "routecheck: route file '{route}' is not valid ANSI_X3.4-1968: invalid byte "
+             "sequence at byte offset 4\n",
+             1},
+        Case{"AsciiDay",
+             Locale::c,
+             {"{route}", "1\xA0"},
+             "p1 x p1",
+             "",
+             "routecheck: the day argument is not an integer\n",
+             1},
+        Case{"Latin1Passing", Locale::latin1, {"{route}", "1"}, day1Route, day1Report, "", 0},
+        Case{"Latin1Character",
+             Locale::latin1,
+             {"{route}", "1"},
+             "p1 p\xE9"
+             "1 p1",
+             "\"Unknown entities in path: p\\233\\&1\"\n",
+             "",
+             0},
+        Case{"Latin1ReadsUtf8AsTwoCharacters",
+             Locale::latin1,
+             {"{route}", "1"},
+             "p1 p\xC3\xA9"
+             "1 p1",
+             "\"Unknown entities in path: p\\195\\169\\&1\"\n",
+             "",
+             0},
+        Case{"Latin1NoBreakSpaceSeparates",
+             Locale::latin1,
+             {"{route}", "1"},
+             "p1\xA0x\xA0y p1",
+             "\"Unknown entities in path: x y\"\n",
+             "",
+             0},
+        Case{"Latin1NextLineDoesNot",
+             Locale::latin1,
+             {"{route}", "1"},
+             "p1 x\x85y p1",
+             "\"Unknown entities in path: x\\133y\"\n",
+             "",
+             0},
+        Case{"Latin1Day",
+             Locale::latin1,
+             {"{route}", "1\xA0"},
+             "p1 x p1",
+             "\"Unknown entities in path: x\"\n",
+             "",
+             0},
+        Case{"IconvPassing", Locale::latin9, {"{route}", "1"}, day1Route, day1Report, "", 0},
+        Case{"IconvCharacter",
+             Locale::latin9,
+             {"{route}", "1"},
+             "p1 p\xA4"
+             "1 p1",
+             "\"Unknown entities in path: p\\8364\\&1\"\n",
+             "",
+             0},
+        Case{"IconvMultiByte",
+             Locale::eucJp,
+             {"{route}", "1"},
+             "p1\xA1\xA1x \xB0\xA1 p1",
+             "\"Unknown entities in path: x \\20124\"\n",
+             "",
+             0},
+        Case{"IconvAcrossBlocks",
+             Locale::eucJp,
+             {"{route}", "1"},
+             "p1" + std::string(block - 3, ' ') + "\xB0\xA1 p1",
+             "\"Unknown entities in path: \\20124\"\n",
+             "",
+             0},
+        Case{"IconvTruncatedAtTheEnd",
+             Locale::eucJp,
+             {"{route}", "1"},
+             "p1 p1\xB0",
+             "",
+             "routecheck: route file '{route}' is not valid EUC-JP: invalid byte sequence at "
+             "byte offset 5\n",
+             1}),
+    name);
+
+struct Example {
+  std::string file;
+  std::string day;
+  std::string report;
+};
+
+class Examples : public testing::TestWithParam<Example> {};
+
+TEST_P(Examples, GiveTheirReport) {
+  const Result result =
+      run({program, std::string(ROUTECHECK_EXAMPLES) + "/" + GetParam().file, GetParam().day},
+          {{"LC_ALL=C.UTF-8"}});
+  EXPECT_EQ(result.out, "\"" + GetParam().report + "\"\n");
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.status, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Routes, Examples,
+    testing::Values(Example{"day1.route", "1", "Path length: 28298"},
+                    Example{"day2.route", "2", "Path length: 29309"},
+                    Example{"day4.route", "4", "Path length: 25093"},
+                    Example{"not-at-depot.route", "1", "P1 is not located at the end of path"},
+                    Example{"unknown-names.route", "1", "Unknown entities in path: p52 x"},
+                    Example{"repeated.route", "1", "Multiple occurences in path: p18"},
+                    Example{"missing.route", "1", "Missing in path: p40 p9"},
+                    Example{"bad-order.route", "1", "Bad order in path: p30--p18"},
+                    Example{"bad-load.route", "2", "Bad load ordering, unable unload for: p7"}));
+
+TEST(ProgramName, IsTheLastComponentOfTheNameStartedUnder) {
+  for (const auto& [startedAs, shown] :
+       std::vector<std::pair<std::string, std::string>>{{"/usr/local/bin/rc-renamed", "rc-renamed"},
+                                                        {"tools/../routecheck", "routecheck"},
+                                                        {"plain", "plain"},
+                                                        {"ends/in/slash/", ""}}) {
+    const Result result = run({startedAs}, {{"LC_ALL=C.UTF-8"}});
+    EXPECT_EQ(result.err, shown + ": no route file name\n") << startedAs;
+    EXPECT_EQ(result.status, 1);
+  }
+}
+
+TEST(ProgramName, IsEmptyWithoutAName) {
+  const Result result = run({}, {{"LC_ALL=C.UTF-8"}});
+  EXPECT_EQ(result.err, ": no route file name\n");
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.status, 1);
+}
+
+class Streams : public testing::Test {
+ protected:
+  Folder folder;
+  const std::string route = folder.write("route", day1Route);
+};
+
+TEST_F(Streams, ReaderGoneIsSilentSuccess) {
+  int ends[2];
+  ASSERT_EQ(pipe2(ends, O_CLOEXEC), 0);
+  close(ends[0]);
+  const Result result = run({program, route, "1"}, {{"LC_ALL=C.UTF-8"}, -1, ends[1]});
+  close(ends[1]);
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.status, 0);
+}
+
+TEST_F(Streams, AnyOtherWriteErrorIsAFailure) {
+  const int full = open("/dev/full", O_WRONLY | O_CLOEXEC);
+  ASSERT_GE(full, 0);
+  const Result result = run({program, route, "1"}, {{"LC_ALL=C.UTF-8"}, -1, full});
+  close(full);
+  EXPECT_EQ(result.err, "routecheck: cannot write the report line: No space left on device\n");
+  EXPECT_EQ(result.status, 1);
+}
+
+TEST_F(Streams, ReadsStandardInputFromAFile) {
+  const int in = open(route.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(in, 0);
+  const Result result = run({program, "/dev/stdin", "1"}, {{"LC_ALL=C.UTF-8"}, in});
+  close(in);
+  EXPECT_EQ(result.out, day1Report);
+  EXPECT_EQ(result.status, 0);
+}
+
+TEST_F(Streams, ReadsStandardInputFromAPipe) {
+  int ends[2];
+  ASSERT_EQ(pipe2(ends, O_CLOEXEC), 0);
+  ASSERT_EQ(write(ends[1], day1Route.data(), day1Route.size()),
+            static_cast<ssize_t>(day1Route.size()));
+  close(ends[1]);
+  const Result result = run({program, "/dev/stdin", "1"}, {{"LC_ALL=C.UTF-8"}, ends[0]});
+  close(ends[0]);
+  EXPECT_EQ(result.out, day1Report);
+  EXPECT_EQ(result.status, 0);
+}
+
+TEST_F(Streams, ReadsAFifo) {
+  const std::string fifo = folder.path() + "/fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  Options options{{"LC_ALL=C.UTF-8"}};
+  options.whileRunning = [&] {
+    const int writer = open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(writer, 0);
+    // In two writes, so that the reader may see the text in pieces.
+    const std::size_t half = day1Route.size() / 2;
+    EXPECT_EQ(write(writer, day1Route.data(), half), static_cast<ssize_t>(half));
+    EXPECT_EQ(write(writer, day1Route.data() + half, day1Route.size() - half),
+              static_cast<ssize_t>(day1Route.size() - half));
+    close(writer);
+  };
+  const Result result = run({program, fifo, "1"}, options);
+  EXPECT_EQ(result.out, day1Report);
+  EXPECT_EQ(result.status, 0);
+}
+
+TEST_F(Streams, UnreadableFileIsAFailure) {
+  if (geteuid() == 0) {
+    GTEST_SKIP() << "running as root, which may read any file";
+  }
+  fs::permissions(route, fs::perms::none);
+  const Result result = run({program, route, "1"}, {{"LC_ALL=C.UTF-8"}});
+  EXPECT_EQ(result.err, "routecheck: cannot open route file '" + route + "': Permission denied\n");
+  EXPECT_EQ(result.status, 1);
+}
+
+}  // namespace
