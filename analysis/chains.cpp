@@ -1,6 +1,7 @@
 #include "analysis/chains.hpp"
 
 #include <algorithm>
+#include <array>
 #include <span>
 #include <string>
 #include <string_view>
@@ -52,9 +53,18 @@ void requireTwoNames(const Group& partial, std::string_view operation) {
 
 // Both walk steps as one loop that alternates the kinds, so a long chain needs no deep
 // stack. The chain is held reversed, start first, so that putting a name in front is an
-// append; `behind` holds every name but the one the walk stands at.
+// append; `behind` holds every node but the one the walk stands at. A node is a name in one
+// kind: a name that is a customer and a shop is two nodes, and a walk may pass both.
 Group walk(const Graph& graph, std::vector<std::string_view> chain, Kind at) {
-  std::unordered_set<std::string_view> behind(chain.begin(), chain.end() - 1);
+  std::array<std::unordered_set<std::string_view>, 2> behind;
+  const auto passed = [&behind](Kind kind) -> std::unordered_set<std::string_view>& {
+    return behind[kind == Kind::customer ? 0 : 1];
+  };
+  Kind kind = at;
+  for (auto name = chain.rbegin() + 1; name != chain.rend(); ++name) {
+    kind = other(kind);
+    passed(kind).insert(*name);
+  }
   // Set by a step whose two neighbours were both the name it came from: the next step stands
   // at the same name again.
   bool stalled = false;
@@ -65,15 +75,17 @@ Group walk(const Graph& graph, std::vector<std::string_view> chain, Kind at) {
     if (neighbours.size() == 1) {
       break;
     }
-    // Going on from a name the walk has passed would run round a cycle for ever.
-    if (neighbours.size() != 2 || stalled || behind.contains(first)) {
+    // Going on from a node the walk has passed would run round a cycle for ever.
+    if (neighbours.size() != 2 || stalled || passed(at).contains(first)) {
       unexpectedNodes(at);
     }
     stalled = true;
+    Kind backKind = at;
     for (auto next = neighbours.rbegin(); next != neighbours.rend(); ++next) {
       if (*next != second) {
-        behind.insert(chain.back());
+        passed(backKind).insert(chain.back());
         chain.push_back(*next);
+        backKind = other(at);
         stalled = false;
       }
     }

@@ -158,10 +158,14 @@ std::string interactiveMain(DeferredDay day, std::string fileName, std::string_v
   return processing({std::move(day), std::move(path)});
 }
 
-std::string main(const Arguments& arguments, std::string_view charset) {
+std::string request(const Arguments& arguments, std::string_view charset) {
   std::string fileName = getFileName(arguments);
   DeferredDay day = getDay(arguments, charset);
-  return reportLine(interactiveMain(std::move(day), std::move(fileName), charset));
+  return interactiveMain(std::move(day), std::move(fileName), charset);
+}
+
+std::string main(const Arguments& arguments, std::string_view charset) {
+  return reportLine(request(arguments, charset));
 }
 
 std::string_view programName(std::string_view startedAs) {

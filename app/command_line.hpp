@@ -20,6 +20,8 @@ std::string getFileName(const Arguments& arguments);
 DeferredDay getDay(const Arguments& arguments, std::string_view charset);
 // The report for the route file of exactly that name: read whole, decoded, parsed, checked.
 std::string interactiveMain(DeferredDay day, std::string fileName, std::string_view charset);
+// One request: the report text for the command line, still to be written as its line.
+std::string request(const Arguments& arguments, std::string_view charset);
 // One request: the report line for the command line.
 std::string main(const Arguments& arguments, std::string_view charset);
 

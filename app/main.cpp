@@ -12,6 +12,7 @@
 
 #include "app/command_line.hpp"
 #include "data/fatal.hpp"
+#include "evaluation/report_line.hpp"
 
 namespace {
 
@@ -40,7 +41,16 @@ int main(int argc, char** argv) {
   const std::string_view program = argc > 0 ? routecheck::programName(argv[0]) : "";
   const routecheck::Arguments arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
   try {
-    const int error = writeAll(STDOUT_FILENO, routecheck::main(arguments, charset));
+    const std::string report = routecheck::request(arguments, charset);
+    // Written in pieces: the report of a route file full of unknown words is as large as the
+    // file, and its line need not exist whole besides it. Nothing can fail on the way but
+    // the writes.
+    constexpr std::size_t pieceBytes = std::size_t{1} << 20;
+    int error = 0;
+    routecheck::reportLinePieces(report, pieceBytes, [&error](std::string_view piece) {
+      error = writeAll(STDOUT_FILENO, piece);
+      return error == 0;
+    });
     if (error != 0 && error != EPIPE) {
       throw routecheck::FatalError(std::string("cannot write the report line: ") +
                                    std::strerror(error));

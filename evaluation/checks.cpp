@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
+#include <span>
 #include <string_view>
 
 #include "data/fatal.hpp"
@@ -39,6 +40,27 @@ BuiltinSet customersAndShops(OrderList list) {
 
 bool contains(const BuiltinSet& names, Word word) {
   return word.isBuiltin() && names[word.id()];
+}
+
+// How often each id stands among the ids, counted up to two. A long route of built-in names
+// has every id twice within its first few hundred names, and after that nothing can change,
+// so the count stops there; a plain byte histogram up to that point.
+std::array<std::uint8_t, builtinCount> countsUpToTwo(std::span<const BuiltinId> ids) {
+  constexpr std::size_t stretch = 4096;
+  std::array<std::uint32_t, builtinCount> counts{};
+  for (std::size_t from = 0; from < ids.size(); from += stretch) {
+    for (const BuiltinId id : ids.subspan(from, std::min(stretch, ids.size() - from))) {
+      ++counts[id];
+    }
+    if (std::all_of(counts.begin(), counts.end(), [](std::uint32_t n) { return n >= 2; })) {
+      break;
+    }
+  }
+  std::array<std::uint8_t, builtinCount> upToTwo{};
+  for (std::size_t id = 0; id < builtinCount; ++id) {
+    upToTwo[id] = static_cast<std::uint8_t>(std::min<std::uint32_t>(counts[id], 2));
+  }
+  return upToTwo;
 }
 
 // The prefix, then the items joined by one blank. Sized before it is written, since a
@@ -95,8 +117,14 @@ std::string test2(DeferredDay& day, const Path& path) {
   if (firstOther == path.end()) {
     return {};
   }
-  const BuiltinSet known = customersAndShops(orders(day.request()));
-  const auto isUnknown = [&known](Word word) { return !isDepot(word) && !contains(known, word); };
+  BuiltinSet known = customersAndShops(orders(day.request()));
+  known.set(depotId);
+  // Among built-in names only, nothing is unknown when the day knows every built-in name, as
+  // each built-in day does; no need to walk a route of millions of them.
+  if (path.allBuiltin() && known.all()) {
+    return {};
+  }
+  const auto isUnknown = [&known](Word word) { return !contains(known, word); };
 
   std::size_t count = 0;
   std::size_t bytes = 0;
@@ -136,11 +164,15 @@ std::string test3(DeferredDay&, const Path& path) {
   // in a vector sized by a first pass.
   std::array<std::uint8_t, builtinCount> counts{};
   std::size_t otherCount = 0;
-  for (auto it = std::next(path.begin()); it != path.end(); ++it) {
-    if (const Word word = *it; !word.isBuiltin()) {
-      ++otherCount;
-    } else if (counts[word.id()] < 2) {
-      ++counts[word.id()];
+  if (path.allBuiltin()) {
+    counts = countsUpToTwo(path.builtinIds().subspan(1));
+  } else {
+    for (auto it = std::next(path.begin()); it != path.end(); ++it) {
+      if (const Word word = *it; !word.isBuiltin()) {
+        ++otherCount;
+      } else if (counts[word.id()] < 2) {
+        ++counts[word.id()];
+      }
     }
   }
   std::vector<std::string_view> others;

@@ -8,6 +8,10 @@
 #include <cstring>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace routecheck {
 namespace {
 
@@ -22,6 +26,21 @@ bool oneOf(std::string_view name, std::initializer_list<std::string_view> names)
                      [&](std::string_view n) { return sameName(name, n); });
 }
 
+// Charsets whose glibc converters keep no state from one character to the next and read
+// every byte below 0x80 as that ASCII character, so that a block of ASCII alone that begins
+// at a character boundary decodes to itself. Not among them: those that compose characters
+// (CP1255, CP1258, TCVN) or shift (ISO-2022, UTF-7), and those not built on ASCII.
+bool keepsAsciiAsItIs(std::string_view charset) {
+  for (const std::string_view family : {"ISO-8859-", "ISO8859-", "ISO_8859-"}) {
+    if (charset.size() > family.size() && sameName(charset.substr(0, family.size()), family)) {
+      return true;
+    }
+  }
+  return oneOf(charset, {"KOI8-R", "KOI8-U", "CP1250", "CP1251", "CP1252", "CP1253", "CP1254",
+                         "CP1256", "CP1257", "TIS-620", "EUC-JP", "EUC-KR", "EUC-TW", "GB2312",
+                         "GBK", "GB18030", "BIG5"});
+}
+
 constexpr std::uint64_t highBits = 0x8080808080808080u;
 
 std::uint64_t load8(const unsigned char* at) {
@@ -30,9 +49,22 @@ std::uint64_t load8(const unsigned char* at) {
   return word;
 }
 
-// Eight bytes at a time over ASCII, which is nearly all of a route file.
+// Many bytes at a time over ASCII, which is nearly all of a route file: 64 with SSE2, else
+// eight in a 64-bit word.
 std::size_t asciiRun(const unsigned char* at, std::size_t size) {
   std::size_t i = 0;
+#if defined(__SSE2__)
+  const auto load16 = [at](std::size_t k) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + k));
+  };
+  for (; size - i >= 64; i += 64) {
+    const __m128i any = _mm_or_si128(_mm_or_si128(load16(i), load16(i + 16)),
+                                     _mm_or_si128(load16(i + 32), load16(i + 48)));
+    if (_mm_movemask_epi8(any) != 0) {
+      break;
+    }
+  }
+#endif
   while (size - i >= 16 && ((load8(at + i) | load8(at + i + 8)) & highBits) == 0) {
     i += 16;
   }
@@ -127,6 +159,21 @@ std::optional<Decoder> Decoder::forCharset(std::string_view charset) {
     return std::nullopt;
   }
   decoder.iconv_.reset(descriptor);
+  if (keepsAsciiAsItIs(charset)) {
+    // Checked on this platform's converter as well: all of ASCII must come out unchanged.
+    char ascii[128];
+    char converted[sizeof ascii];
+    for (std::size_t c = 0; c < sizeof ascii; ++c) {
+      ascii[c] = static_cast<char>(c);
+    }
+    char* in = ascii;
+    std::size_t inLeft = sizeof ascii;
+    char* out = converted;
+    std::size_t outLeft = sizeof converted;
+    decoder.asciiUnchanged_ = iconv(descriptor, &in, &inLeft, &out, &outLeft) == 0 && inLeft == 0 &&
+                              outLeft == 0 && std::memcmp(ascii, converted, sizeof ascii) == 0;
+    iconv(descriptor, nullptr, nullptr, nullptr, nullptr);
+  }
   return decoder;
 }
 
@@ -200,10 +247,14 @@ std::optional<DecodedBlock> Decoder::decodeAsciiBlock(std::string_view block) {
 
 DecodedBlock Decoder::decodeLatin1Block(std::string_view block) {
   taken_ += block.size();
+  const auto* in = reinterpret_cast<const unsigned char*>(block.data());
+  // ASCII is the same in UTF-8; a route file is nearly all of it.
+  if (asciiRun(in, block.size()) == block.size()) {
+    return DecodedBlock{{}, block};
+  }
   if (out_.size() < 2 * block.size()) {
     out_.resize(2 * block.size());
   }
-  const auto* in = reinterpret_cast<const unsigned char*>(block.data());
   char* out = out_.data();
   std::size_t i = 0;
   while (i < block.size()) {
@@ -223,6 +274,12 @@ DecodedBlock Decoder::decodeLatin1Block(std::string_view block) {
 
 std::optional<DecodedBlock> Decoder::decodeIconvBlock(std::string_view block) {
   taken_ += block.size();
+  // The converter is at a character boundary unless bytes were held back.
+  if (asciiUnchanged_ && heldBack_.empty() &&
+      asciiRun(reinterpret_cast<const unsigned char*>(block.data()), block.size()) ==
+          block.size()) {
+    return DecodedBlock{{}, block};
+  }
   // A sequence cut by the last block's end is joined to this one; only this path copies.
   std::string joined;
   std::string_view input = block;

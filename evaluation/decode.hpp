@@ -54,6 +54,8 @@ class Decoder {
   Kind kind_;
   std::string charset_;
   std::unique_ptr<void, IconvCloser> iconv_;
+  // Whether the iconv charset decodes a block of ASCII alone to itself.
+  bool asciiUnchanged_ = false;
   bool failed_ = false;
   std::uint64_t invalidAt_ = 0;
   // Bytes of input taken so far, the held-back ones included.

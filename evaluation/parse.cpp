@@ -1,29 +1,239 @@
 #include "evaluation/parse.hpp"
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <cstring>
 #include <utility>
 
 #include "evaluation/unicode.hpp"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+// A large route is millions of built-in names, two or three bytes each. A tokenizer that
+// decides byte by byte where words end mispredicts a branch at nearly every word, so the text
+// goes in chunks of 64 bytes, each seen as bit masks of its byte classes (SSE2 makes them 16
+// bytes at a time). Where the masks show that every word that begins in the chunk is a
+// built-in name, the words are taken from the masks by bit tricks and their ids from a small
+// table. Any other chunk (other words, bytes beyond ASCII) goes to the careful path, which
+// handles every word.
+
 namespace routecheck {
+namespace detail {
+
+ChunkClasses classifyPortable(const unsigned char* chunk) {
+  ChunkClasses classes{};
+  for (unsigned k = 0; k < 64; ++k) {
+    const unsigned char byte = chunk[k];
+    const bool space = byte == ' ' || (byte >= '\t' && byte <= '\r');
+    classes.space |= std::uint64_t{space} << k;
+    classes.p |= std::uint64_t{byte == 'p' || byte == 'P'} << k;
+    classes.digit |= std::uint64_t{byte >= '0' && byte <= '9'} << k;
+  }
+  return classes;
+}
+
+}  // namespace detail
+
 namespace {
 
-// The length of the white-space character at the start of the text; 0 when there is none.
-// Bytes that are not valid UTF-8 count as word characters.
-std::size_t whiteSpaceLength(std::string_view text) {
-  const auto lead = static_cast<unsigned char>(text.front());
-  if (lead < 0x80) {
-    return lead == ' ' || (lead >= '\t' && lead <= '\r') ? 1 : 0;
+using detail::ChunkClasses;
+
+constexpr std::size_t chunkSize = 64;
+
+#if defined(__SSE2__)
+__m128i all(char c) {
+  return _mm_set1_epi8(c);
+}
+
+// The bytes that clamping into [low, high] leaves unchanged lie in that range.
+__m128i within(__m128i bytes, char low, char high) {
+  return _mm_cmpeq_epi8(_mm_min_epu8(_mm_max_epu8(bytes, all(low)), all(high)), bytes);
+}
+
+__m128i asciiSpace(__m128i bytes) {
+  return _mm_or_si128(within(bytes, '\t', '\r'), _mm_cmpeq_epi8(bytes, all(' ')));
+}
+
+std::uint64_t bits(__m128i mask, unsigned k) {
+  return std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(mask))} << k;
+}
+#endif
+
+// Internal and always inline: the tokenizer's loop runs it once per chunk.
+[[gnu::always_inline]] inline ChunkClasses classifyChunk(const unsigned char* chunk) {
+#if defined(__SSE2__)
+  ChunkClasses classes{};
+  for (unsigned k = 0; k < 64; k += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chunk + k));
+    classes.space |= bits(asciiSpace(bytes), k);
+    classes.p |= bits(_mm_cmpeq_epi8(_mm_or_si128(bytes, all(0x20)), all('p')), k);
+    classes.digit |= bits(within(bytes, '0', '9'), k);
   }
-  // Only these lead bytes begin one of the white-space characters above U+007F.
-  if (lead != 0xC2 && lead != 0xE1 && lead != 0xE2 && lead != 0xE3) {
-    return 0;
+  return classes;
+#else
+  return detail::classifyPortable(chunk);
+#endif
+}
+
+// The class of the bytes `shift` places on (1 to 3), across the chunk's end: bit k for byte
+// k + shift.
+std::uint64_t ahead(std::uint64_t here, std::uint64_t next, unsigned shift) {
+  return (here >> shift) | (next << (64 - shift));
+}
+
+// The id of a built-in name, indexed by its second byte's low four bits (the digit) and its
+// third byte's low five bits above them: white space there (the blank gives 0, tab to
+// carriage return 9 to 13) ends a name of two bytes, a digit (16 to 25) makes one of three.
+// 0xFF where that is no built-in name. The two bytes are one 16-bit load and one mask.
+constexpr auto builtinIdTable = [] {
+  std::array<BuiltinId, 0x1F10> ids{};
+  ids.fill(0xFF);
+  const auto at = [&ids](unsigned tens, unsigned third) -> BuiltinId& {
+    return ids[tens | third << 8];
+  };
+  for (unsigned tens = 1; tens <= 9; ++tens) {
+    for (const unsigned end : {0u, 9u, 10u, 11u, 12u, 13u}) {
+      at(tens, end) = static_cast<BuiltinId>(tens - 1);
+    }
+    for (unsigned ones = 0; ones <= 9; ++ones) {
+      if (const unsigned number = tens * 10 + ones; number <= builtinCount) {
+        at(tens, 16 + ones) = static_cast<BuiltinId>(number - 1);
+      }
+    }
   }
-  const auto c = decodeUtf8(text);
+  return ids;
+}();
+
+// Appends the words that begin in the chunk when each of them is a built-in name ("p" or "P",
+// then 1 to 51 without leading zero) followed by ASCII white space; false, with nothing
+// appended, when the chunk needs the careful path. `carry` is 1 when the byte before the
+// chunk ends a word that was already taken. The 64 bytes after the chunk are `next`.
+bool builtinChunk(const unsigned char* chunk, const ChunkClasses& here, const ChunkClasses& next,
+                  std::uint64_t carry, Path& path) {
+  const std::uint64_t inWord = ~here.space;
+  std::uint64_t starts = inWord & ~((inWord << 1) | carry);
+  // The masks settle the shape: "p", a digit, then white space or a digit and white space.
+  // That also turns away every chunk with a byte beyond ASCII, as such a byte is no white
+  // space here and so stands in a word. The table settles the number.
+  const std::uint64_t shaped =
+      here.p & ahead(here.digit, next.digit, 1) &
+      (ahead(here.space, next.space, 2) |
+       (ahead(here.digit, next.digit, 2) & ahead(here.space, next.space, 3)));
+  if ((starts & ~shaped) != 0) {
+    return false;
+  }
+  // A chunk holds at most 22 names; the ids are written first and taken if all are valid.
+  BuiltinId* const out = path.builtinRoom(32);
+  std::size_t count = 0;
+  unsigned invalid = 0;
+  while (starts != 0) {
+    const unsigned char* const name = chunk + static_cast<unsigned>(std::countr_zero(starts));
+    starts &= starts - 1;
+    const unsigned secondAndThird = name[1] | unsigned{name[2]} << 8;
+    const BuiltinId id = builtinIdTable[secondAndThird & 0x1F0F];
+    out[count++] = id;
+    invalid |= id;
+  }
+  if ((invalid & 0x80) != 0) {
+    return false;  // a leading zero, or a number above 51
+  }
+  path.appendBuiltins(count);
+  return true;
+}
+
+bool isAsciiSpace(unsigned char byte) {
+  return byte == ' ' || (byte >= '\t' && byte <= '\r');
+}
+
+// Only these lead bytes begin one of the white-space characters above U+007F.
+bool mayLeadSpace(unsigned char byte) {
+  return byte == 0xC2 || (byte >= 0xE1 && byte <= 0xE3);
+}
+
+[[gnu::noinline]] std::size_t wideSpaceLength(std::string_view text, std::size_t at) {
+  const auto c = decodeUtf8(text.substr(at));
   return c && isWhiteSpace(c->value) ? c->length : 0;
 }
 
+// The length of the white-space character at `at`; 0 when there is none. Bytes that are not
+// valid UTF-8 count as word characters. ASCII, the common case, is decided inline.
+inline std::size_t spaceLength(std::string_view text, std::size_t at) {
+  const auto lead = static_cast<unsigned char>(text[at]);
+  if (lead < 0x80) {
+    return isAsciiSpace(lead) ? 1 : 0;
+  }
+  return mayLeadSpace(lead) ? wideSpaceLength(text, at) : 0;
+}
+
+// The first byte at or after `at` that is ASCII white space or may begin other white space;
+// the end of the text when there is none. Long words are crossed 16 bytes at a time.
+std::size_t nextCandidate(std::string_view text, std::size_t at) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+#if defined(__SSE2__)
+  for (; text.size() - at >= 16; at += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
+    const __m128i lead = _mm_or_si128(_mm_cmpeq_epi8(v, all(static_cast<char>(0xC2))),
+                                      within(v, static_cast<char>(0xE1), static_cast<char>(0xE3)));
+    if (const int mask = _mm_movemask_epi8(_mm_or_si128(asciiSpace(v), lead)); mask != 0) {
+      return at + static_cast<std::size_t>(std::countr_zero(static_cast<unsigned>(mask)));
+    }
+  }
+#endif
+  while (at < text.size() && !isAsciiSpace(bytes[at]) && !mayLeadSpace(bytes[at])) {
+    ++at;
+  }
+  return at;
+}
+
+struct Space {
+  std::size_t at;
+  std::size_t length;  // 0: there is none, and `at` is the end of the text
+};
+
+// The first white-space character at or after `at`.
+Space findSpace(std::string_view text, std::size_t at) {
+  for (;; ++at) {
+    at = nextCandidate(text, at);
+    if (at == text.size()) {
+      return {at, 0};
+    }
+    if (const std::size_t length = spaceLength(text, at); length > 0) {
+      return {at, length};
+    }
+  }
+}
+
+bool isAscii(const unsigned char* chunk) {
+#if defined(__SSE2__)
+  const auto load = [chunk](unsigned k) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(chunk + k));
+  };
+  return _mm_movemask_epi8(
+             _mm_or_si128(_mm_or_si128(load(0), load(16)), _mm_or_si128(load(32), load(48)))) == 0;
+#else
+  return std::all_of(chunk, chunk + chunkSize, [](unsigned char byte) { return byte < 0x80; });
+#endif
+}
+
+std::size_t skipSpace(std::string_view text, std::size_t at) {
+  while (at < text.size()) {
+    const std::size_t length = spaceLength(text, at);
+    if (length == 0) {
+      break;
+    }
+    at += length;
+  }
+  return at;
+}
+
 }  // namespace
+
+ChunkClasses detail::classify(const unsigned char* chunk) {
+  return classifyChunk(chunk);
+}
 
 void PathBuilder::expectBytes(std::size_t textBytes) {
   // A word takes at most 1.5 times its text with one separator, and capacity that is
@@ -32,45 +242,95 @@ void PathBuilder::expectBytes(std::size_t textBytes) {
 }
 
 void PathBuilder::feed(std::string_view utf8Text) {
-  bool inWord = !partial_.empty();
-  std::size_t wordStart = 0;
-  // Whether the word so far holds a "P"; noticed on the way instead of searched for again.
-  bool capital = partialCapital_;
-  std::size_t i = 0;
-  while (i < utf8Text.size()) {
-    const std::size_t space = whiteSpaceLength(utf8Text.substr(i));
-    if (space == 0) {
-      if (!inWord) {
-        inWord = true;
-        wordStart = i;
-      }
-      capital |= utf8Text[i] == 'P';
-      // A continuation byte never begins white space, so a word may be walked bytewise.
-      ++i;
+  const auto* text = reinterpret_cast<const unsigned char*>(utf8Text.data());
+  const std::size_t size = utf8Text.size();
+  std::size_t at = 0;
+  if (!partial_.empty()) {
+    const Space space = findSpace(utf8Text, 0);
+    partial_ += utf8Text.substr(0, space.at);
+    if (space.length == 0) {
+      return;
+    }
+    addWord(partial_);
+    partial_.clear();
+    at = space.at + space.length;
+  }
+  // From here on `at` is not inside a word, but for the rest of one already taken when
+  // `carry` is 1. Each chunk is judged together with the 64 bytes after it, where its last
+  // name may end.
+  std::uint64_t carry = 0;
+  ChunkClasses here{};
+  bool classified = false;
+  while (size - at >= 2 * chunkSize) {
+    if (!classified) {
+      here = classifyChunk(text + at);
+    }
+    const ChunkClasses next = classifyChunk(text + at + chunkSize);
+    if (builtinChunk(text + at, here, next, carry, path_)) {
+      carry = (here.space >> 63) ^ 1;
+      at += chunkSize;
+      here = next;
+      classified = true;
       continue;
     }
-    if (inWord) {
-      const std::string_view piece = utf8Text.substr(wordStart, i - wordStart);
-      if (partial_.empty()) {
-        addWord(piece, capital);
-      } else {
-        partial_ += piece;
-        addWord(partial_, capital);
-        partial_.clear();
-      }
-      inWord = false;
-      capital = false;
+    const std::size_t end = at + chunkSize;
+    at = anyWords(utf8Text, at + asciiWords(text + at, here, carry), end);
+    carry = 0;
+    classified = false;
+  }
+  if (carry != 0) {
+    while (at < size && !isAsciiSpace(text[at])) {
+      ++at;
     }
-    i += space;
   }
-  if (inWord) {
-    partial_ += utf8Text.substr(wordStart);
-  }
-  partialCapital_ = capital;
+  anyWords(utf8Text, at, size);
 }
 
-void PathBuilder::addWord(std::string_view word, bool capital) {
-  if (!capital) {
+// The careful path's quick part, for a chunk of ASCII: the words that begin in it and end
+// inside it, found by the masks. Gives the offset from which the careful path goes on: the
+// start of a word that runs past the chunk, or the chunk's end; or, for a chunk with a byte
+// beyond ASCII, the chunk's start or the end of the word that `carry` says was taken.
+std::size_t PathBuilder::asciiWords(const unsigned char* chunk, const ChunkClasses& here,
+                                    std::uint64_t carry) {
+  const std::uint64_t inWord = ~here.space;
+  if (!isAscii(chunk)) {
+    return carry != 0 ? static_cast<std::size_t>(std::countr_zero(~inWord)) : 0;
+  }
+  std::uint64_t starts = inWord & ~((inWord << 1) | carry);
+  while (starts != 0) {
+    const auto start = static_cast<unsigned>(std::countr_zero(starts));
+    starts &= starts - 1;
+    const std::uint64_t spaceAfter = here.space >> start;
+    if (spaceAfter == 0) {
+      return start;
+    }
+    addWord(std::string_view(reinterpret_cast<const char*>(chunk) + start,
+                             static_cast<std::size_t>(std::countr_zero(spaceAfter))));
+  }
+  return chunkSize;
+}
+
+// The careful path: every word that begins before `until`, of any length and any characters.
+// Gives where it stopped: at `until` or later, not inside a word; or at the end of the text,
+// with a word that the end cut kept for the next block.
+std::size_t PathBuilder::anyWords(std::string_view text, std::size_t at, std::size_t until) {
+  for (;;) {
+    at = skipSpace(text, at);
+    if (at >= until || at == text.size()) {
+      return at;
+    }
+    const Space space = findSpace(text, at);
+    if (space.length == 0) {
+      partial_.assign(text.substr(at));
+      return text.size();
+    }
+    addWord(text.substr(at, space.at - at));
+    at = space.at + space.length;
+  }
+}
+
+void PathBuilder::addWord(std::string_view word) {
+  if (word.find('P') == std::string_view::npos) {
     path_.push_back(word);
     return;
   }
@@ -81,7 +341,7 @@ void PathBuilder::addWord(std::string_view word, bool capital) {
 
 Path PathBuilder::finish() && {
   if (!partial_.empty()) {
-    addWord(partial_, partialCapital_);
+    addWord(partial_);
     partial_.clear();
   }
   return std::move(path_);

@@ -1,12 +1,30 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "evaluation/path.hpp"
 
 namespace routecheck {
+
+namespace detail {
+
+// How the tokenizer sees 64 bytes of text: bit k stands for byte k.
+struct ChunkClasses {
+  std::uint64_t space;  // ASCII white space: tab to carriage return, and the blank
+  std::uint64_t p;      // "p" or "P"
+  std::uint64_t digit;  // "0" to "9"
+
+  friend bool operator==(const ChunkClasses&, const ChunkClasses&) = default;
+};
+
+// With SSE2 where the compiler offers it, else the same as classifyPortable.
+ChunkClasses classify(const unsigned char* chunk);
+ChunkClasses classifyPortable(const unsigned char* chunk);
+
+}  // namespace detail
 
 // The route file's tokenizer: turns UTF-8 text that arrives in blocks into the path. Every
 // "P" becomes "p"; the white-space characters separate words; a word may run across blocks.
@@ -20,12 +38,14 @@ class PathBuilder {
   Path finish() &&;
 
  private:
-  void addWord(std::string_view word, bool capital);
+  std::size_t asciiWords(const unsigned char* chunk, const detail::ChunkClasses& here,
+                         std::uint64_t carry);
+  std::size_t anyWords(std::string_view text, std::size_t at, std::size_t until);
+  void addWord(std::string_view word);
 
   Path path_;
   // The start of a word that the last block's end cut.
   std::string partial_;
-  bool partialCapital_ = false;
   std::string scratch_;
 };
 

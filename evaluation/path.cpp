@@ -1,6 +1,11 @@
 #include "evaluation/path.hpp"
 
+#include <algorithm>
 #include <array>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <utility>
 
 #include "data/positions.hpp"
 
@@ -48,8 +53,9 @@ std::strong_ordering operator<=>(Word a, Word b) {
   return a.text_ <=> b.text_;
 }
 
+// A stored other word never spells a built-in name, so it needs no look-up.
 Word Path::otherAt(const unsigned char* marker) {
-  return Word::of(decodeOther(marker).text);
+  return Word(Word::notBuiltin, decodeOther(marker).text);
 }
 
 const unsigned char* Path::afterOther(const unsigned char* marker) {
@@ -63,20 +69,78 @@ Path::Path(std::initializer_list<std::string_view> words) {
 }
 
 void Path::push_back(std::string_view word) {
-  lastStart_ = bytes_.size();
-  ++size_;
   if (const auto id = builtinId(word)) {
-    bytes_.push_back(*id);
+    pushBuiltin(*id);
     return;
   }
-  bytes_.push_back(otherMarker);
+  lastStart_ = bytes_.size();
+  ++size_;
+  ++otherCount_;
+  constexpr std::size_t maxLengthBytes = (sizeof(std::size_t) * 8 + 6) / 7;
+  unsigned char* const start = bytes_.room(1 + maxLengthBytes + word.size());
+  unsigned char* at = start;
+  *at++ = otherMarker;
   std::size_t length = word.size();
   do {
     const auto group = static_cast<unsigned char>(length & 0x7F);
     length >>= 7;
-    bytes_.push_back(length != 0 ? (group | 0x80) : group);
+    *at++ = length != 0 ? (group | 0x80) : group;
   } while (length != 0);
-  bytes_.insert(bytes_.end(), word.begin(), word.end());
+  if (!word.empty()) {
+    std::memcpy(at, word.data(), word.size());
+  }
+  bytes_.commit(static_cast<std::size_t>(at - start) + word.size());
 }
+
+namespace detail {
+
+ByteBuffer::ByteBuffer(const ByteBuffer& other) {
+  if (other.size_ > 0) {
+    reserve(other.size_);
+    std::memcpy(data_, other.data_, other.size_);
+    size_ = other.size_;
+  }
+}
+
+ByteBuffer::ByteBuffer(ByteBuffer&& other) noexcept
+    : data_(std::exchange(other.data_, nullptr)),
+      size_(std::exchange(other.size_, 0)),
+      capacity_(std::exchange(other.capacity_, 0)) {}
+
+ByteBuffer& ByteBuffer::operator=(ByteBuffer other) noexcept {
+  std::swap(data_, other.data_);
+  std::swap(size_, other.size_);
+  std::swap(capacity_, other.capacity_);
+  return *this;
+}
+
+ByteBuffer::~ByteBuffer() {
+  std::free(data_);
+}
+
+bool ByteBuffer::tryReserve(std::size_t capacity) {
+  if (capacity <= capacity_) {
+    return true;
+  }
+  void* const grown = std::realloc(data_, capacity);
+  if (grown == nullptr) {
+    return false;
+  }
+  data_ = static_cast<unsigned char*>(grown);
+  capacity_ = capacity;
+  return true;
+}
+
+void ByteBuffer::reserve(std::size_t capacity) {
+  if (!tryReserve(capacity)) {
+    throw std::bad_alloc();
+  }
+}
+
+void ByteBuffer::grow(std::size_t count) {
+  reserve(std::max({2 * capacity_, size_ + count, std::size_t{64}}));
+}
+
+}  // namespace detail
 
 }  // namespace routecheck

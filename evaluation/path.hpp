@@ -3,10 +3,11 @@
 #include <compare>
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <iterator>
 #include <optional>
+#include <span>
 #include <string_view>
-#include <vector>
 
 #include "data/positions.hpp"
 
@@ -59,12 +60,55 @@ class Word {
   friend std::strong_ordering operator<=>(Word a, Word b);
 
  private:
+  friend class Path;
   static constexpr BuiltinId notBuiltin = 0xFF;
   Word(BuiltinId id, std::string_view text) : id_(id), text_(text) {}
 
   BuiltinId id_;
   std::string_view text_;
 };
+
+namespace detail {
+
+// A growable byte array for a path's packed words, which can be tens of megabytes. It grows
+// with realloc, which moves a large block by remapping its pages instead of copying them, and
+// gives room at its end without first filling it. (Transparent huge pages, tried for the
+// cost of first touching fresh pages, made runs slower here as often as faster.)
+class ByteBuffer {
+ public:
+  ByteBuffer() = default;
+  ByteBuffer(const ByteBuffer& other);
+  ByteBuffer(ByteBuffer&& other) noexcept;
+  ByteBuffer& operator=(ByteBuffer other) noexcept;
+  ~ByteBuffer();
+
+  const unsigned char* data() const { return data_; }
+  std::size_t size() const { return size_; }
+  void reserve(std::size_t capacity);
+  // False, and nothing changed, when the memory cannot be had.
+  bool tryReserve(std::size_t capacity);
+  // Room for `count` more bytes at the end; `commit` then takes those written.
+  unsigned char* room(std::size_t count) {
+    if (capacity_ - size_ < count) {
+      grow(count);
+    }
+    return data_ + size_;
+  }
+  void commit(std::size_t count) { size_ += count; }
+  void push_back(unsigned char byte) {
+    *room(1) = byte;
+    ++size_;
+  }
+
+ private:
+  void grow(std::size_t count);
+
+  unsigned char* data_ = nullptr;
+  std::size_t size_ = 0;
+  std::size_t capacity_ = 0;
+};
+
+}  // namespace detail
 
 // The words of a route in visiting order, packed: a built-in name takes one byte.
 class Path {
@@ -108,8 +152,25 @@ class Path {
 
   // Appends a word; a text that spells a built-in name is stored as that name.
   void push_back(std::string_view word);
-  // A hint of how many packed bytes are to come.
-  void reserveBytes(std::size_t bytes) { bytes_.reserve(bytes); }
+  // Appends a built-in name by its id (below builtinCount).
+  void pushBuiltin(BuiltinId id) {
+    lastStart_ = bytes_.size();
+    bytes_.push_back(id);
+    ++size_;
+  }
+  // For a tokenizer that writes built-in ids in batches: room for `count` more ids at the end,
+  // of which `appendBuiltins` then takes the first `used` (each below builtinCount).
+  BuiltinId* builtinRoom(std::size_t count) { return bytes_.room(count); }
+  void appendBuiltins(std::size_t used) {
+    if (used > 0) {
+      bytes_.commit(used);
+      size_ += used;
+      lastStart_ = bytes_.size() - 1;
+    }
+  }
+  // A hint of how many packed bytes are to come; where that much memory cannot be had, the
+  // path grows as it goes instead.
+  void reserveBytes(std::size_t bytes) { (void)bytes_.tryReserve(bytes); }
 
   std::size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
@@ -119,10 +180,16 @@ class Path {
   Word front() const { return *begin(); }
   Word back() const { return *Iterator(bytes_.data() + lastStart_); }
 
+  // The common case of a large route, seen as plain bytes so that checks can run tight loops
+  // over it: whether every word is built in, and then (only then) their ids in path order.
+  bool allBuiltin() const { return otherCount_ == 0; }
+  std::span<const BuiltinId> builtinIds() const { return {bytes_.data(), bytes_.size()}; }
+
  private:
-  std::vector<unsigned char> bytes_;
+  detail::ByteBuffer bytes_;
   std::size_t size_ = 0;
   std::size_t lastStart_ = 0;
+  std::size_t otherCount_ = 0;
 };
 
 }  // namespace routecheck

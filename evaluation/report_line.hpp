@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -10,5 +12,11 @@ namespace routecheck {
 // that begins no valid UTF-8 character (no report holds one) is written as a backslash, "x"
 // and its two lower-case hexadecimal digits.
 std::string reportLine(std::string_view reportUtf8);
+
+// The same line in pieces of about `pieceBytes` (at least one escape's worth), handed to
+// `put` in order, so that a report as large as the route file needs no second copy of its
+// size. `put` returns false to stop; the result is false when it did.
+bool reportLinePieces(std::string_view reportUtf8, std::size_t pieceBytes,
+                      const std::function<bool(std::string_view)>& put);
 
 }  // namespace routecheck

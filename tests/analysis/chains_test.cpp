@@ -254,7 +254,21 @@ INSTANTIATE_TEST_SUITE_P(
                   {{"p3", "p2"}, {"p3", "p4"}, {"p2", "p4"}},
                   Groups{{"p2", "p4", "p3", "p2"}},
                   Groups{{"p2", "p3", "p4", "p2"}},
-                  Groups{{"p2", "p3", "p4", "p2"}, {"p2", "p4", "p3", "p2"}}}));
+                  Groups{{"p2", "p3", "p4", "p2"}, {"p2", "p4", "p3", "p2"}}},
+        // The walk from the customer p2 starts next to p2 the shop: two nodes, no cycle.
+        StartCase{"a chain start beside its own name",
+                  {{"p2", "p2"}, {"p3", "p2"}},
+                  Groups{},
+                  Groups{{"p2", "p2", "p3"}, {"p2", "p2", "p3"}},
+                  Groups{{"p2", "p2", "p3"}}},
+        // The chain passes p2 as a shop and later as a customer.
+        StartCase{
+            "a chain through both roles of one name",
+            {{"p3", "p4"}, {"p3", "p2"}, {"p5", "p2"}, {"p5", "p6"}, {"p2", "p6"}, {"p2", "p7"}},
+            Groups{{"p4", "p3", "p2", "p5", "p6", "p2", "p7"},
+                   {"p4", "p3", "p2", "p5", "p6", "p2", "p7"}},
+            Groups{},
+            Groups{{"p4", "p3", "p2", "p5", "p6", "p2", "p7"}}}));
 
 // Names "<prefix>0" to "<prefix>(count - 1)", kept for the orders that view them.
 std::vector<std::string> numbered(char prefix, std::size_t count) {

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -263,6 +264,41 @@ const std::string day1Route =
 const std::string day1Report = "\"Path length: 28298\"\n";
 constexpr std::size_t block = std::size_t{1} << 20;
 
+// Routes of several blocks, as the benchmark makes them: many built-in names (capitals and
+// all kinds of white space among them), or unknown words with escapes, whose report line is
+// written in pieces.
+std::string manyNames(std::size_t bytes) {
+  std::string text = "p1";
+  for (unsigned k = 0; text.size() < bytes; ++k) {
+    text += k % 7 == 0 ? "\n" : k % 11 == 0 ? "\t " : " ";
+    text += (k % 13 == 0 ? "P" : "p") + std::to_string(k * 7 % 51 + 1);
+  }
+  return text + " p1";
+}
+
+std::string everyNameInNameOrder() {
+  std::vector<std::string> names;
+  for (int k = 1; k <= 51; ++k) {
+    names.push_back("p" + std::to_string(k));
+  }
+  std::sort(names.begin(), names.end());
+  std::string joined;
+  for (const std::string& name : names) {
+    joined += (joined.empty() ? "" : " ") + name;
+  }
+  return joined;
+}
+
+std::string repeated(const std::string& piece, std::size_t times) {
+  std::string text;
+  for (std::size_t i = 0; i < times; ++i) {
+    text += piece;
+  }
+  return text;
+}
+
+const std::size_t manyWords = 3 * block / 9;
+
 struct Case {
   std::string name;
   Locale locale;
@@ -491,6 +527,25 @@ INSTANTIATE_TEST_SUITE_P(
              "",
              "routecheck: the day argument is not an integer\n",
              1},
+        Case{"ManyNames",
+             Locale::utf8,
+             {"{route}", "1"},
+             manyNames(5 * block / 2),
+             "\"Multiple occurences in path: " + everyNameInNameOrder() + "\"\n",
+             "",
+             0},
+        Case{"ManyUnknownWords",
+             Locale::utf8,
+             {"{route}", "1"},
+             "p1 " +
+                 repeated("p\xC3\xA9"
+                          "1 x\"y ",
+                          manyWords) +
+                 "p1",
+             "\"Unknown entities in path: " + repeated("p\\233\\&1 x\\\"y ", manyWords - 1) +
+                 "p\\233\\&1 x\\\"y\"\n",
+             "",
+             0},
         Case{"DayWithNoBreakSpace",
              Locale::utf8,
              {"{route}",
@@ -621,6 +676,14 @@ INSTANTIATE_TEST_SUITE_P(
              "",
              0},
         Case{"IconvPassing", Locale::latin9, {"{route}", "1"}, day1Route, day1Report, "", 0},
+        Case{"IconvCharacterAfterBlocksOfAscii",
+             Locale::latin9,
+             {"{route}", "1"},
+             manyNames(5 * block / 2) + " p\xA4"
+                                        "1 p1",
+             "\"Unknown entities in path: p\\8364\\&1\"\n",
+             "",
+             0},
         Case{"IconvCharacter",
              Locale::latin9,
              {"{route}", "1"},

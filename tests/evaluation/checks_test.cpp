@@ -212,6 +212,44 @@ TEST(Checks, KnownNamesConvertTheDayAtTheFirstNameOtherThanTheDepot) {
   EXPECT_TRUE(day.converted());
 }
 
+// Long paths of built-in names only are counted over their ids; one other word makes the
+// same path go word by word. Both must give the message of the plain count.
+TEST(Checks, RepeatsInLongPathsOfBuiltInNames) {
+  struct Long {
+    std::string name;
+    std::vector<BuiltinId> ids;
+    std::string message;
+  };
+  std::vector<BuiltinId> late;  // each once, then one repeat far into the path
+  for (BuiltinId id = 0; id < builtinCount; ++id) {
+    late.push_back(id);
+  }
+  late.insert(late.end(), 20000, 0);
+  late.erase(late.begin() + 1);  // the depot once at the start, not counted
+  late.push_back(6);
+  std::vector<BuiltinId> crowded;  // every name many times, so the count stops early
+  for (std::size_t i = 0; i < 100000; ++i) {
+    crowded.push_back(static_cast<BuiltinId>(i * 7 % builtinCount));
+  }
+  const std::vector<Long> cases{
+      {"late repeat", late, "Multiple occurences in path: p1 p7"},
+      {"first not counted", {4, 1, 2, 3, 4, 0}, ""},
+      {"crowded", crowded, "Multiple occurences in path: p1 " + everyCustomerAndShop}};
+  for (const Long& c : cases) {
+    Path builtins;
+    for (const BuiltinId id : c.ids) {
+      builtins.pushBuiltin(id);
+    }
+    ASSERT_TRUE(builtins.allBuiltin());
+    DeferredDay day = DeferredDay::fromText("1");
+    EXPECT_EQ(test3(day, builtins), c.message) << c.name;
+    Path mixed = builtins;
+    mixed.push_back("x");
+    EXPECT_EQ(test3(day, mixed), c.message) << c.name << ", with another word";
+    EXPECT_EQ(test2(day, builtins), "") << c.name;
+  }
+}
+
 TEST(Unique, SortsAndDropsEveryRepeat) {
   using Names = std::vector<std::string_view>;
   EXPECT_EQ(unique(Names{"p2", "p10", "p1", "p2", "p11", "p1"}), (Names{"p1", "p10", "p11", "p2"}));

@@ -156,7 +156,17 @@ INSTANTIATE_TEST_SUITE_P(
                     DecodeCase{"EUC-JP", "p1 \xB0\xA1\xB0", invalidAt(5)},
                     DecodeCase{"EUC-JP", "\xB0\xA1 \xA1\x20", invalidAt(3)},
                     // Greek has bytes without a character.
-                    DecodeCase{"ISO-8859-7", "p1 \xE1\xFF", invalidAt(4)}));
+                    DecodeCase{"ISO-8859-7", "p1 \xE1\xFF", invalidAt(4)},
+                    // ASCII bytes inside a character: a second or fourth byte.
+                    DecodeCase{"BIG5", "x\xA4\x40y", valid("x\xE4\xB8\x80y")},
+                    DecodeCase{"GB18030", "p1\x81\x30\x81\x30", valid("p1\xC2\x80")},
+                    // Stateful: ASCII bytes that shift, or that mean other characters.
+                    DecodeCase{"ISO-2022-JP", "p\x1B$B\x30\x21\x1B(B1",
+                               valid("p\xE4\xBA\x9C"
+                                     "1")},
+                    DecodeCase{"UTF-7", "p+AOk-1",
+                               valid("p\xC3\xA9"
+                                     "1")}));
 
 TEST(Decoder, AcceptsTheCharsetNamesInAnyCase) {
   for (const char* name : {"utf-8", "UTF8", "ascii", "iso-8859-1", "ANSI_X3.4-1968"}) {
@@ -172,7 +182,7 @@ TEST(Decoder, RefusesACharsetThatThePlatformCannotConvert) {
 
 TEST(Decoder, PassesValidUtf8AndAsciiOnWithoutCopying) {
   const std::string block = "p1 p2 p3 " + std::string(100, 'x');
-  for (const char* charset : {"UTF-8", "ANSI_X3.4-1968"}) {
+  for (const char* charset : {"UTF-8", "ANSI_X3.4-1968", "ISO-8859-1", "ISO-8859-15", "EUC-JP"}) {
     auto decoder = Decoder::forCharset(charset);
     const auto decoded = decoder->decode(block);
     ASSERT_TRUE(decoded);
@@ -310,6 +320,9 @@ TEST_P(AgainstIconv, AgreesOnRandomBytes) {
 
 INSTANTIATE_TEST_SUITE_P(OwnDecoders, AgainstIconv,
                          testing::Values("UTF-8", "ISO-8859-1", "ANSI_X3.4-1968"));
+// Blocks of ASCII alone skip iconv in these.
+INSTANTIATE_TEST_SUITE_P(AsciiUnchanged, AgainstIconv,
+                         testing::Values("ISO-8859-15", "EUC-JP", "GB18030", "BIG5"));
 
 }  // namespace
 }  // namespace routecheck

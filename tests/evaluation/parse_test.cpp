@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "evaluation/unicode.hpp"
@@ -131,6 +133,206 @@ TEST(PathBuilder, JoinsAWordThatRunsAcrossManyBlocks) {
   builder.feed("x");
   builder.feed("y");
   EXPECT_EQ(words(std::move(builder).finish()), (std::vector<std::string>{"pp1", "xy"}));
+}
+
+// The words as a plain reading of the rules gives them, character by character: split at the
+// white-space characters, every "P" made "p". Bytes that are no valid UTF-8 stay in words.
+std::vector<std::string> plainReading(std::string_view text) {
+  std::vector<std::string> words;
+  std::string word;
+  while (!text.empty()) {
+    const auto c = decodeUtf8(text);
+    const std::size_t length = c ? c->length : 1;
+    if (c && isWhiteSpace(c->value)) {
+      if (!word.empty()) {
+        words.push_back(std::exchange(word, {}));
+      }
+    } else {
+      for (const char byte : text.substr(0, length)) {
+        word += byte == 'P' ? 'p' : byte;
+      }
+    }
+    text.remove_prefix(length);
+  }
+  if (!word.empty()) {
+    words.push_back(word);
+  }
+  return words;
+}
+
+// Checks the path of the text against the plain reading, built-in names stored as such, with
+// the text whole and cut into two blocks at each of the given places that is no character's
+// continuation.
+void expectPlainReading(const std::string& text, const std::vector<std::size_t>& cuts) {
+  const std::vector<std::string> expected = plainReading(text);
+  const auto check = [&](const Path& path, const std::string& how) {
+    ASSERT_EQ(words(path), expected) << how;
+    bool allBuiltin = true;
+    for (const Word word : path) {
+      ASSERT_EQ(word.isBuiltin(), builtinId(word.text()).has_value()) << how << " " << word.text();
+      allBuiltin = allBuiltin && word.isBuiltin();
+    }
+    ASSERT_EQ(path.allBuiltin(), allBuiltin) << how;
+  };
+  check(parseData(text), "whole");
+  for (const std::size_t cut : cuts) {
+    if (cut > text.size() ||
+        (cut < text.size() && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)) {
+      continue;
+    }
+    PathBuilder builder;
+    builder.expectBytes(text.size());
+    builder.feed(std::string_view(text).substr(0, cut));
+    builder.feed(std::string_view(text).substr(cut));
+    check(std::move(builder).finish(), "cut at " + std::to_string(cut));
+  }
+}
+
+// Exactly `size` bytes of built-in names and blanks, ending in white space unless empty, so
+// that what follows starts at that offset; long stretches of them go the fast way.
+std::string namesOfSize(std::size_t size, unsigned seed) {
+  std::string text;
+  while (size - text.size() >= 4) {
+    const unsigned number = 1 + (seed++ * 7) % 51;
+    text += (size - text.size() == 4 && number >= 10 ? "P" : "p") + std::to_string(number % 10 + 1);
+    text += seed % 5 == 0 ? '\n' : ' ';
+  }
+  text.append(size - text.size(), ' ');
+  return text;
+}
+
+// Block ends in and just around what stands at `at`, and one that moves the chunks' start.
+std::vector<std::size_t> cutsAround(std::size_t at) {
+  return {at - std::min<std::size_t>(at, 63),
+          at - std::min<std::size_t>(at, 1),
+          at,
+          at + 1,
+          at + 2,
+          at + 3};
+}
+
+// The tokenizer takes 64 bytes at a time, judged with the 64 after them; whatever stands at
+// any offset of such a chunk, and wherever a block ends, the path must be the same.
+class AtEveryOffset : public testing::TestWithParam<std::string> {};
+
+TEST_P(AtEveryOffset, GivesThePlainReading) {
+  for (std::size_t offset = 0; offset <= 200; ++offset) {
+    SCOPED_TRACE("at offset " + std::to_string(offset));
+    const std::string text = namesOfSize(offset, 1) + GetParam() + " " + namesOfSize(300, 2);
+    expectPlainReading(text, cutsAround(offset));
+    // Glued to the names before it as well.
+    if (offset > 0) {
+      std::string glued = text;
+      glued[offset - 1] = 'p';
+      expectPlainReading(glued, cutsAround(offset));
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(BuiltInAndNearNames, AtEveryOffset,
+                         testing::Values("p1", "p9", "p10", "p51", "P1", "P51", "p5", "p50", "p0",
+                                         "p00", "p01", "p09", "p52", "p59", "p60", "p99", "p510",
+                                         "p100", "p1x", "pp1", "pP1", "Pp", "p", "P", "q1", "p1,",
+                                         "x",
+                                         "p\x1c"
+                                         "1",
+                                         "p1\x7f", std::string("p1\0", 3), "p:1", "p1:"));
+
+INSTANTIATE_TEST_SUITE_P(BeyondAscii, AtEveryOffset,
+                         testing::Values("p\u00e91", "\u00e9", "p1\u00a0p2", "p2\u3000P3", "\u3000",
+                                         "\u2009p4", "p1\u0085p2", "p1\u200bp2", "\U0001F600",
+                                         "p\U0001F6001", "\ufeffp1", "p1\u00a0", "\u1680p5\u205f",
+                                         "p1\xff", "\xc2", "p1\xe3\x80"));
+
+// Every white-space character, alone and in runs, at every offset of a chunk.
+TEST(ParseWhiteSpace, SeparatesAtEveryOffsetOfAChunk) {
+  const char* const spaces[] = {"\t",     "\n",     "\v",     "\f",     "\r",     " ",
+                                "\u00a0", "\u1680", "\u2000", "\u2001", "\u2002", "\u2003",
+                                "\u2004", "\u2005", "\u2006", "\u2007", "\u2008", "\u2009",
+                                "\u200a", "\u202f", "\u205f", "\u3000"};
+  for (const char* space : spaces) {
+    for (std::size_t offset = 0; offset <= 140; ++offset) {
+      SCOPED_TRACE(testing::PrintToString(space) + " at offset " + std::to_string(offset));
+      std::string text = namesOfSize(offset, 3) + "P1" + space + "p2" + space + space + "p33";
+      text += namesOfSize(200, 4);
+      expectPlainReading(text, {offset, offset + 1, offset + 2, offset + 3});
+      // In place of the blank that ends the names before.
+      if (offset > 0) {
+        std::string instead = namesOfSize(offset - 1, 3) + space + "p7" + namesOfSize(200, 5);
+        expectPlainReading(instead, {offset - 1, offset});
+      }
+    }
+  }
+}
+
+TEST(ParseLongWords, KeepsThemWholeAcrossBlocks) {
+  std::string word;
+  for (std::size_t i = 0; i < 100000; ++i) {
+    word += static_cast<char>(i % 97 == 0 ? 'P' : 'a' + i % 26);
+  }
+  const std::string text = namesOfSize(130, 6) + word + " " + namesOfSize(130, 7) + word;
+  const std::vector<std::string> expected = plainReading(text);
+  for (const std::size_t block : {std::size_t{1}, std::size_t{63}, std::size_t{64},
+                                  std::size_t{1000}, std::size_t{65536}, text.size()}) {
+    PathBuilder builder;
+    for (std::size_t at = 0; at < text.size(); at += block) {
+      builder.feed(std::string_view(text).substr(at, block));
+    }
+    EXPECT_EQ(words(std::move(builder).finish()), expected) << "blocks of " << block;
+  }
+}
+
+// Random texts over the bytes that matter, fed in random blocks.
+TEST(ParseRandomText, GivesThePlainReading) {
+  const std::vector<std::string> pieces{
+      "p",      "P",      "1",      "5",      "0",   "9",    "2",   " ",   " ",
+      " ",      "\n",     "\t",     "\r",     "\v",  "\f",   "x",   ",",   "\u00a0",
+      "\u00e9", "\u3000", "\u2028", "\u0085", "p1 ", "p51 ", "p2 ", "P17 "};
+  std::mt19937 random(64);
+  for (int round = 0; round < 3000; ++round) {
+    std::string text;
+    const std::size_t length = random() % 400;
+    while (text.size() < length) {
+      text += pieces[random() % pieces.size()];
+    }
+    std::vector<std::size_t> cuts;
+    for (int i = 0; i < 4; ++i) {
+      cuts.push_back(random() % (text.size() + 1));
+    }
+    expectPlainReading(text, cuts);
+    if (testing::Test::HasFatalFailure()) {
+      FAIL() << testing::PrintToString(text);
+    }
+  }
+}
+
+// The vector classification is the portable one, for every byte at every place of a chunk.
+TEST(ChunkClassification, AgreesWithThePortableOne) {
+  std::mt19937 random(7);
+  unsigned char chunk[64];
+  for (unsigned byte = 0; byte < 256; ++byte) {
+    for (std::size_t place = 0; place < 64; ++place) {
+      for (unsigned char& b : chunk) {
+        b = static_cast<unsigned char>(random());
+      }
+      chunk[place] = static_cast<unsigned char>(byte);
+      ASSERT_EQ(detail::classify(chunk), detail::classifyPortable(chunk))
+          << "byte " << byte << " at " << place;
+    }
+  }
+  // And the portable one is right, next to the edges of each range.
+  std::string text = "p1 P2\t\r\v\f\n09/:\x08\x0e\x1f!o\xf0";
+  text.resize(64, 'a');
+  const auto bitsAt = [](std::initializer_list<unsigned> places) {
+    std::uint64_t mask = 0;
+    for (const unsigned place : places) {
+      mask |= std::uint64_t{1} << place;
+    }
+    return mask;
+  };
+  EXPECT_EQ(
+      detail::classifyPortable(reinterpret_cast<const unsigned char*>(text.data())),
+      (detail::ChunkClasses{bitsAt({2, 5, 6, 7, 8, 9}), bitsAt({0, 3}), bitsAt({1, 4, 10, 11})}));
 }
 
 }  // namespace

@@ -54,5 +54,49 @@ TEST(Path, WordsCompareInNameOrder) {
   EXPECT_NE(Word::of("p7"), Word::of("p07"));
 }
 
+TEST(Path, ShowsAPathOfBuiltInNamesAsItsIds) {
+  Path path{"p1", "p51", "p10", "p1"};
+  EXPECT_TRUE(path.allBuiltin());
+  const auto ids = path.builtinIds();
+  EXPECT_EQ(std::vector<BuiltinId>(ids.begin(), ids.end()), (std::vector<BuiltinId>{0, 50, 9, 0}));
+  path.push_back("p52");
+  EXPECT_FALSE(path.allBuiltin());
+  EXPECT_TRUE(Path{}.allBuiltin());
+}
+
+// The batch appends of the tokenizer, mixed with single words, and large enough that the
+// storage grows many times.
+TEST(Path, TakesBuiltInNamesInBatches) {
+  Path path;
+  std::vector<std::string> expected;
+  for (std::size_t round = 0; round < 20000; ++round) {
+    BuiltinId* room = path.builtinRoom(32);
+    const std::size_t used = round % 23;
+    for (std::size_t i = 0; i < 32; ++i) {
+      room[i] = static_cast<BuiltinId>((round + i) % builtinCount);
+      if (i < used) {
+        expected.emplace_back(builtinName(room[i]));
+      }
+    }
+    path.appendBuiltins(used);
+    if (round % 1000 == 0) {
+      path.push_back("x");
+      expected.emplace_back("x");
+    } else if (round % 1000 == 1) {
+      path.pushBuiltin(6);
+      expected.emplace_back("p7");
+    }
+  }
+  EXPECT_EQ(path.size(), expected.size());
+  EXPECT_EQ(texts(path), expected);
+  EXPECT_EQ(path.back().text(), expected.back());
+  const Path copy = path;
+  EXPECT_EQ(texts(copy), expected);
+  Path assigned{"p2"};
+  assigned = copy;
+  EXPECT_EQ(assigned.size(), expected.size());
+  EXPECT_EQ(assigned.back().text(), expected.back());
+}
+
 }  // namespace
 }  // namespace routecheck

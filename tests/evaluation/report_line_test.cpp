@@ -168,5 +168,41 @@ TEST(ReportLineReadBack, GivesTheTextBack) {
   }
 }
 
+// Long runs that stand for themselves are copied whole; escapes at every place around them,
+// and a line handed on in pieces of any size, must give the same line.
+TEST(ReportLinePieces, GiveTheSameLineAsAWhole) {
+  const std::string escapes[] = {"\"", "\\",   "\x0e", "H",          "\u00e9",
+                                 "1",  "\x7f", "\n",   "\U0001F600", "\xff"};
+  for (const std::string& escape : escapes) {
+    for (std::size_t at = 0; at < 40; ++at) {
+      const std::string report =
+          std::string(at, 'a') + escape + "1H" + escape + std::string(50 - at, ' ') + escape;
+      const std::string line = reportLine(report);
+      if (escape != "\xff") {
+        ASSERT_EQ(readBack(line), report) << testing::PrintToString(report);
+      }
+      for (const std::size_t pieceBytes : {1, 2, 3, 7, 16, 17, 1000}) {
+        std::string joined;
+        std::size_t pieces = 0;
+        const bool all = reportLinePieces(report, pieceBytes, [&](std::string_view piece) {
+          joined += piece;
+          ++pieces;
+          return true;
+        });
+        EXPECT_TRUE(all);
+        ASSERT_EQ(joined, line) << testing::PrintToString(report) << " in pieces of " << pieceBytes;
+        EXPECT_GE(pieces, line.size() / (pieceBytes + 16));
+      }
+    }
+  }
+}
+
+TEST(ReportLinePieces, StopWhenTheReceiverDoes) {
+  std::size_t pieces = 0;
+  EXPECT_FALSE(
+      reportLinePieces(std::string(100, 'x'), 10, [&](std::string_view) { return ++pieces < 3; }));
+  EXPECT_EQ(pieces, 3u);
+}
+
 }  // namespace
 }  // namespace routecheck

@@ -1,0 +1,203 @@
+// Route file bytes in UTF-8, ISO-8859-1 or ASCII to the path: the decoder and the tokenizer
+// against a plain reading of the same bytes, once whole and once cut into blocks.
+//
+// Input: byte 0 picks the charset (and, bit 2, whether the tokenizer gets a size hint);
+// byte 1 is the number n of block lengths (mod 16) that follow it, each one byte and used in
+// turn until the input is used up; the rest is the route file.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "evaluation/decode.hpp"
+#include "evaluation/parse.hpp"
+#include "evaluation/path.hpp"
+#include "fuzz/reference.hpp"
+
+namespace routecheck::fuzz {
+namespace {
+
+enum class Charset { utf8, latin1, ascii };
+
+struct Named {
+  Charset charset;
+  std::string_view name;  // as nl_langinfo(CODESET) gives it
+};
+
+constexpr Named charsets[] = {
+    {Charset::utf8, "UTF-8"}, {Charset::latin1, "ISO-8859-1"}, {Charset::ascii, "ANSI_X3.4-1968"}};
+
+// The UTF-8 text, or where the first invalid sequence begins.
+struct Decoded {
+  std::optional<std::string> text;
+  std::uint64_t invalidAt = 0;
+};
+
+Decoded expectedDecoding(Charset charset, std::string_view bytes) {
+  Decoded expected;
+  switch (charset) {
+    case Charset::utf8: {
+      const Utf8Reading reading = readAllUtf8(bytes);
+      if (reading.invalidAt) {
+        expected.invalidAt = *reading.invalidAt;
+      } else {
+        expected.text = std::string(bytes);
+      }
+      return expected;
+    }
+    case Charset::latin1: {
+      std::string text;
+      for (const char byte : bytes) {
+        appendUtf8(text, static_cast<unsigned char>(byte));
+      }
+      expected.text = std::move(text);
+      return expected;
+    }
+    case Charset::ascii:
+      for (std::size_t at = 0; at < bytes.size(); ++at) {
+        if (static_cast<unsigned char>(bytes[at]) > 0x7F) {
+          expected.invalidAt = at;
+          return expected;
+        }
+      }
+      expected.text = std::string(bytes);
+      return expected;
+  }
+  fail("unknown charset");
+}
+
+// Words split at white space, every "P" read as "p".
+std::vector<std::string> expectedWords(std::string_view utf8Text) {
+  const Utf8Reading reading = readAllUtf8(utf8Text);
+  require(!reading.invalidAt, "decoded text is valid UTF-8");
+  std::vector<std::string> words;
+  std::string word;
+  for (const char32_t c : reading.codePoints) {
+    if (isSpace(c)) {
+      if (!word.empty()) {
+        words.push_back(std::move(word));
+        word.clear();
+      }
+    } else {
+      appendUtf8(word, c == U'P' ? U'p' : c);
+    }
+  }
+  if (!word.empty()) {
+    words.push_back(std::move(word));
+  }
+  return words;
+}
+
+std::vector<std::string> wordsOf(const Path& path) {
+  std::vector<std::string> words;
+  for (const Word word : path) {
+    words.emplace_back(word.text());
+  }
+  require(words.size() == path.size(), "path size counts its words");
+  if (!words.empty()) {
+    require(path.front().text() == words.front(), "front is the first word");
+    require(path.back().text() == words.back(), "back is the last word");
+  }
+  for (const Word word : path) {
+    require(!word.text().empty(), "no word is empty");
+    require(word.text().find('P') == std::string_view::npos, "no word holds P");
+    for (std::size_t at = 0; at < word.text().size();) {
+      const auto c = readUtf8(word.text(), at);
+      require(c.has_value(), "words are valid UTF-8");
+      require(!isSpace(c->value), "no word holds white space");
+      at += c->length;
+    }
+    require(word.isBuiltin() == isBuiltinName(word.text()), "built-in names are recognised");
+  }
+  return words;
+}
+
+struct Incremental {
+  Decoded decoded;
+  std::optional<Path> path;
+};
+
+// Decodes and tokenizes block by block, as the program reads a file.
+Incremental inBlocks(std::string_view charset, std::string_view bytes,
+                     const std::vector<std::size_t>& lengths, bool hint) {
+  auto decoder = Decoder::forCharset(charset);
+  require(decoder.has_value(), "charset is supported");
+  require(decoder->charset() == charset, "decoder keeps the charset name");
+  PathBuilder builder;
+  if (hint) {
+    builder.expectBytes(bytes.size());
+  }
+  Incremental result;
+  std::string text;
+  std::size_t next = 0;
+  std::string_view rest = bytes;
+  do {
+    const std::size_t length = std::min(lengths[next++ % lengths.size()], rest.size());
+    const auto block = decoder->decode(rest.substr(0, length));
+    rest.remove_prefix(length);
+    if (!block) {
+      result.decoded.invalidAt = decoder->invalidAt();
+      require(!decoder->decode("x"), "a failed decoder stays failed");
+      return result;
+    }
+    builder.feed(block->carried);
+    builder.feed(block->text);
+    text.append(block->carried).append(block->text);
+  } while (!rest.empty());
+  const auto last = decoder->finish();
+  if (!last) {
+    result.decoded.invalidAt = decoder->invalidAt();
+    return result;
+  }
+  builder.feed(*last);
+  text.append(*last);
+  result.decoded.text = std::move(text);
+  result.path = std::move(builder).finish();
+  return result;
+}
+
+}  // namespace
+}  // namespace routecheck::fuzz
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace routecheck;
+  using namespace routecheck::fuzz;
+  if (size < 2) {
+    return 0;
+  }
+  const Named& charset = charsets[data[0] % 3];
+  const bool hint = (data[0] & 4) != 0;
+  const std::size_t count = data[1] % 16;
+  if (size < 2 + count) {
+    return 0;
+  }
+  std::vector<std::size_t> lengths(data + 2, data + 2 + count);
+  // Empty blocks are fed too, but the input must get used up; no lengths make one block.
+  if (std::all_of(lengths.begin(), lengths.end(), [](std::size_t n) { return n == 0; })) {
+    lengths.push_back(size);
+  }
+  const std::string_view bytes(reinterpret_cast<const char*>(data + 2 + count), size - 2 - count);
+
+  const Decoded expected = expectedDecoding(charset.charset, bytes);
+  const std::optional<std::string> whole = decodeText(charset.name, bytes);
+  require(whole.has_value() == expected.text.has_value(), "whole text accepted as expected");
+  if (whole) {
+    require(*whole == *expected.text, "whole text decoded as expected");
+  }
+
+  const Incremental blocks = inBlocks(charset.name, bytes, lengths, hint);
+  require(blocks.decoded.text == expected.text, "text the same in blocks");
+  if (!expected.text) {
+    require(blocks.decoded.invalidAt == expected.invalidAt,
+            "invalid sequence found where it begins");
+    return 0;
+  }
+  const std::vector<std::string> words = expectedWords(*expected.text);
+  require(wordsOf(parseData(*expected.text)) == words, "parseData splits as expected");
+  require(wordsOf(*blocks.path) == words, "blocks split as the whole text");
+  return 0;
+}
