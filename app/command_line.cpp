@@ -158,14 +158,14 @@ std::string interactiveMain(DeferredDay day, std::string fileName, std::string_v
   return processing({std::move(day), std::move(path)});
 }
 
-std::string request(const Arguments& arguments, std::string_view charset) {
+void main(const Arguments& arguments, std::string_view charset, const LineSink& put) {
   std::string fileName = getFileName(arguments);
   DeferredDay day = getDay(arguments, charset);
-  return interactiveMain(std::move(day), std::move(fileName), charset);
-}
-
-std::string main(const Arguments& arguments, std::string_view charset) {
-  return reportLine(request(arguments, charset));
+  const std::string report = interactiveMain(std::move(day), std::move(fileName), charset);
+  // In pieces: the report of a route file full of unknown words is as large as the file, and
+  // its line need not exist whole beside it. Nothing can fail from here on but the writes.
+  constexpr std::size_t pieceBytes = std::size_t{1} << 20;
+  reportLinePieces(report, pieceBytes, put);
 }
 
 std::string_view programName(std::string_view startedAs) {

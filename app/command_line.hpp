@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,10 +21,10 @@ std::string getFileName(const Arguments& arguments);
 DeferredDay getDay(const Arguments& arguments, std::string_view charset);
 // The report for the route file of exactly that name: read whole, decoded, parsed, checked.
 std::string interactiveMain(DeferredDay day, std::string fileName, std::string_view charset);
-// One request: the report text for the command line, still to be written as its line.
-std::string request(const Arguments& arguments, std::string_view charset);
-// One request: the report line for the command line.
-std::string main(const Arguments& arguments, std::string_view charset);
+// Takes the next piece of the report line; false stops the line there.
+using LineSink = std::function<bool(std::string_view)>;
+// One request: the report line for the command line, handed to `put` in pieces.
+void main(const Arguments& arguments, std::string_view charset, const LineSink& put);
 
 // The text after the last "/" of the name that the program was started under.
 std::string_view programName(std::string_view startedAs);

@@ -12,7 +12,6 @@
 
 #include "app/command_line.hpp"
 #include "data/fatal.hpp"
-#include "evaluation/report_line.hpp"
 
 namespace {
 
@@ -41,13 +40,8 @@ int main(int argc, char** argv) {
   const std::string_view program = argc > 0 ? routecheck::programName(argv[0]) : "";
   const routecheck::Arguments arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
   try {
-    const std::string report = routecheck::request(arguments, charset);
-    // Written in pieces: the report of a route file full of unknown words is as large as the
-    // file, and its line need not exist whole besides it. Nothing can fail on the way but
-    // the writes.
-    constexpr std::size_t pieceBytes = std::size_t{1} << 20;
     int error = 0;
-    routecheck::reportLinePieces(report, pieceBytes, [&error](std::string_view piece) {
+    routecheck::main(arguments, charset, [&error](std::string_view piece) {
       error = writeAll(STDOUT_FILENO, piece);
       return error == 0;
     });

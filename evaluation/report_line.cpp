@@ -126,6 +126,7 @@ bool writeLine(std::string_view text, std::string& piece, std::size_t pieceBytes
 
 bool reportLinePieces(std::string_view reportUtf8, std::size_t pieceBytes,
                       const std::function<bool(std::string_view)>& put) {
+  pieceBytes = std::max<std::size_t>(pieceBytes, 1);  // each piece takes something
   std::string piece;
   piece.reserve(std::min(reportUtf8.size() + 3, pieceBytes) + 16);
   return writeLine(reportUtf8, piece, pieceBytes, put);

@@ -13,9 +13,9 @@ namespace routecheck {
 // and its two lower-case hexadecimal digits.
 std::string reportLine(std::string_view reportUtf8);
 
-// The same line in pieces of about `pieceBytes` (at least one escape's worth), handed to
-// `put` in order, so that a report as large as the route file needs no second copy of its
-// size. `put` returns false to stop; the result is false when it did.
+// The same line in pieces of about `pieceBytes` (an escape may take a piece a few bytes past
+// it), handed to `put` in order, so that a report as large as the route file needs no second
+// copy of its size. `put` returns false to stop; the result is false when it did.
 bool reportLinePieces(std::string_view reportUtf8, std::size_t pieceBytes,
                       const std::function<bool(std::string_view)>& put);
 

@@ -181,7 +181,7 @@ TEST(ReportLinePieces, GiveTheSameLineAsAWhole) {
       if (escape != "\xff") {
         ASSERT_EQ(readBack(line), report) << testing::PrintToString(report);
       }
-      for (const std::size_t pieceBytes : {1, 2, 3, 7, 16, 17, 1000}) {
+      for (const std::size_t pieceBytes : {0, 1, 2, 3, 7, 16, 17, 1000}) {
         std::string joined;
         std::size_t pieces = 0;
         const bool all = reportLinePieces(report, pieceBytes, [&](std::string_view piece) {
