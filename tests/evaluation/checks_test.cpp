@@ -9,20 +9,10 @@
 #include <vector>
 
 #include "data/fatal.hpp"
+#include "tests/evaluation/names.hpp"
 
 namespace routecheck {
 namespace {
-
-// A path from names separated by single blanks.
-Path pathOf(std::string_view names) {
-  Path path;
-  while (!names.empty()) {
-    const auto blank = names.find(' ');
-    path.push_back(names.substr(0, blank));
-    names.remove_prefix(blank == std::string_view::npos ? names.size() : blank + 1);
-  }
-  return path;
-}
 
 // "p2" to "p51" except the given numbers, joined by blanks.
 std::string allNamesExcept(std::vector<int> left) {

@@ -11,30 +11,12 @@
 #include "data/fatal.hpp"
 #include "data/orders.hpp"
 #include "evaluation/checks.hpp"
+#include "tests/evaluation/names.hpp"
 
 namespace routecheck {
 namespace {
 
 using Names = std::vector<std::string_view>;
-
-// Names separated by single blanks.
-Names namesOf(std::string_view text) {
-  Names names;
-  while (!text.empty()) {
-    const auto blank = text.find(' ');
-    names.push_back(text.substr(0, blank));
-    text.remove_prefix(blank == std::string_view::npos ? text.size() : blank + 1);
-  }
-  return names;
-}
-
-Path pathOf(std::string_view text) {
-  Path path;
-  for (std::string_view name : namesOf(text)) {
-    path.push_back(name);
-  }
-  return path;
-}
 
 // Loads are written top first.
 Load loadOf(std::string_view text) {

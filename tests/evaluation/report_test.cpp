@@ -11,28 +11,10 @@
 
 #include "data/fatal.hpp"
 #include "data/positions.hpp"
+#include "tests/evaluation/names.hpp"
 
 namespace routecheck {
 namespace {
-
-std::vector<std::string_view> namesOf(std::string_view text) {
-  std::vector<std::string_view> names;
-  while (!text.empty()) {
-    const auto blank = text.find(' ');
-    names.push_back(text.substr(0, blank));
-    text.remove_prefix(blank == std::string_view::npos ? text.size() : blank + 1);
-  }
-  return names;
-}
-
-// A path from names separated by single blanks.
-Path pathOf(std::string_view text) {
-  Path path;
-  for (std::string_view name : namesOf(text)) {
-    path.push_back(name);
-  }
-  return path;
-}
 
 DeferredDay dayOf(const std::optional<std::string>& text) {
   return text ? DeferredDay::fromText(*text) : DeferredDay::absent();
