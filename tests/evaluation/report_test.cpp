@@ -30,14 +30,6 @@ const std::string day4Route =
     "p1 p5 p7 p9 p11 p12 p13 p15 p17 p20 p21 p22 p25 p30 p33 p35 p36 p37 p42 p45 p46 p47 p49 "
     "p50 p2 p3 p4 p6 p8 p10 p14 p16 p18 p19 p23 p24 p26 p27 p28 p29 p31 p32 p34 p38 p39 p40 "
     "p41 p43 p44 p48 p51 p1";
-const std::string day2Route =
-    "p1 p48 p16 p51 p46 p19 p25 p20 p39 p36 p34 p4 p3 p11 p5 p41 p29 p40 p50 p10 p21 p14 p7 "
-    "p18 p43 p15 p49 p27 p12 p42 p26 p47 p45 p35 p23 p31 p24 p9 p33 p30 p44 p17 p8 p38 p37 p13 "
-    "p6 p2 p22 p28 p32 p1";
-const std::string day2RouteP18Moved =
-    "p1 p48 p16 p51 p46 p19 p25 p20 p39 p36 p34 p4 p3 p11 p5 p41 p29 p40 p50 p10 p21 p14 p18 "
-    "p7 p43 p15 p49 p27 p12 p42 p26 p47 p45 p35 p23 p31 p24 p9 p33 p30 p44 p17 p8 p38 p37 p13 "
-    "p6 p2 p22 p28 p32 p1";
 // The day-1 route with the customer p30 before its shop p18.
 const std::string day1RouteP30First =
     "p1 p30 p18 p44 p3 p32 p7 p38 p25 p14 p13 p45 p4 p17 p50 p43 p47 p21 p27 p5 p33 p23 p15 p34 "
