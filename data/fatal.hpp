@@ -1,6 +1,7 @@
 #pragma once
 
 #include <exception>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -8,18 +9,23 @@ namespace routecheck {
 
 // Where in the program a failure was raised: the operation, and the source line.
 struct Place {
-  std::string_view operation;
-  std::string_view file;
+  std::string operation;
+  std::string file;
   unsigned line = 0;
+
+  friend bool operator==(const Place&, const Place&) = default;
 };
 
-// The caller's source position comes from the default arguments.
+// The caller's source position comes from the default arguments. These are the compiler's
+// builtins rather than std::source_location, which libstdc++ 12 does not give clang 14 (the
+// fuzz build).
 inline Place here(std::string_view operation, const char* file = __builtin_FILE(),
                   unsigned line = __builtin_LINE()) {
-  return Place{operation, file, line};
+  return Place{std::string(operation), file, line};
 }
 
-// The one way the system stops a run: the entry catches it and writes its message.
+// A failure of the system's own logic: the entry catches it and writes its message. It is not
+// the only end of a failed run: exhausted memory or a signal end one too.
 class FatalError : public std::exception {
  public:
   explicit FatalError(std::string text);
@@ -27,12 +33,15 @@ class FatalError : public std::exception {
 
   // The failure's own text, without the place.
   const std::string& text() const noexcept { return text_; }
+  // Where the failure was raised, when the raiser named it.
+  const std::optional<Place>& place() const noexcept { return place_; }
   // The whole message: the text, then, where known, two lines naming the place.
   const std::string& message() const noexcept { return message_; }
   const char* what() const noexcept override { return message_.c_str(); }
 
  private:
   std::string text_;
+  std::optional<Place> place_;
   std::string message_;
 };
 

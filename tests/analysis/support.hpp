@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstddef>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -25,14 +24,7 @@ struct Failure {
 };
 
 inline Failure failureOf(const FatalError& error) {
-  const std::string& message = error.message();
-  const std::string raised = "\n  raised in ";
-  const std::size_t from = message.find(raised);
-  if (from == std::string::npos) {
-    return {error.text(), ""};
-  }
-  const std::size_t start = from + raised.size();
-  return {error.text(), message.substr(start, message.find("\n  at ", start) - start)};
+  return {error.text(), error.place() ? error.place()->operation : ""};
 }
 
 template <typename T>
