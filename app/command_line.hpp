@@ -28,9 +28,6 @@ void main(const Arguments& arguments, std::string_view charset, const LineSink& 
 
 // The text after the last "/" of the name that the program was started under.
 std::string_view programName(std::string_view startedAs);
-// A file name as messages show it: in single quotes, the characters that could split the
-// message or drive a terminal (C0, DEL, C1, and bytes invalid in the charset) as \xHH.
-std::string quotedFileName(std::string_view name, std::string_view charset);
 // The line on standard error for a fatal failure.
 std::string failureLine(std::string_view program, std::string_view message);
 

@@ -3,10 +3,13 @@
 #include <utility>
 
 #include "data/fatal.hpp"
-#include "evaluation/unicode.hpp"
+#include "evaluation/detail/unicode.hpp"
 
 namespace routecheck {
 namespace {
+
+using detail::decodeUtf8;
+using detail::isWhiteSpace;
 
 class Cursor {
  public:

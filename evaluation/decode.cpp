@@ -8,6 +8,8 @@
 #include <cstring>
 #include <utility>
 
+#include "evaluation/detail/decode_blocks.hpp"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -131,11 +133,11 @@ Utf8Scan scanUtf8(std::string_view text) {
   return {size, Stop::end};
 }
 
-}  // namespace
-
-void IconvCloser::operator()(void* descriptor) const {
+void closeIconv(void* descriptor) {
   iconv_close(static_cast<iconv_t>(descriptor));
 }
+
+}  // namespace
 
 std::optional<Decoder> Decoder::forCharset(std::string_view charset) {
   if (oneOf(charset, {"UTF-8", "UTF8"})) {
@@ -158,7 +160,7 @@ std::optional<Decoder> Decoder::forCharset(std::string_view charset) {
   if (descriptor == reinterpret_cast<iconv_t>(-1)) {
     return std::nullopt;
   }
-  decoder.iconv_.reset(descriptor);
+  decoder.iconv_ = {descriptor, closeIconv};
   if (keepsAsciiAsItIs(charset)) {
     // Checked on this platform's converter as well: all of ASCII must come out unchanged.
     char ascii[128];
@@ -353,17 +355,14 @@ std::optional<std::string> decodeText(std::string_view charset, std::string_view
   if (!decoder) {
     return std::nullopt;
   }
+  std::optional<std::string_view> block = bytes;
   std::string text;
-  const auto block = decoder->decode(bytes);
-  if (!block) {
+  const bool valid = detail::decodeBlocks(
+      *decoder, [&] { return std::exchange(block, std::nullopt); },
+      [&](std::string_view piece) { text += piece; });
+  if (!valid) {
     return std::nullopt;
   }
-  text.append(block->carried).append(block->text);
-  const auto last = decoder->finish();
-  if (!last) {
-    return std::nullopt;
-  }
-  text.append(*last);
   return text;
 }
 

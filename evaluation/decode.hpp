@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace routecheck {
 
@@ -13,10 +14,6 @@ namespace routecheck {
 struct DecodedBlock {
   std::string_view carried;
   std::string_view text;
-};
-
-struct IconvCloser {
-  void operator()(void* descriptor) const;
 };
 
 // Turns text in a locale's charset into UTF-8, block by block and strictly: the first
@@ -53,7 +50,8 @@ class Decoder {
 
   Kind kind_;
   std::string charset_;
-  std::unique_ptr<void, IconvCloser> iconv_;
+  // The iconv descriptor, closed by a function of the source file.
+  std::unique_ptr<void, void (*)(void*)> iconv_{nullptr, nullptr};
   // Whether the iconv charset decodes a block of ASCII alone to itself.
   bool asciiUnchanged_ = false;
   bool failed_ = false;

@@ -6,7 +6,9 @@
 #include <cstring>
 #include <utility>
 
-#include "evaluation/unicode.hpp"
+#include "evaluation/detail/builtin_batch.hpp"
+#include "evaluation/detail/chunk.hpp"
+#include "evaluation/detail/unicode.hpp"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -39,7 +41,10 @@ ChunkClasses classifyPortable(const unsigned char* chunk) {
 
 namespace {
 
+using detail::BuiltinBatch;
 using detail::ChunkClasses;
+using detail::decodeUtf8;
+using detail::isWhiteSpace;
 
 constexpr std::size_t chunkSize = 64;
 
@@ -126,7 +131,7 @@ bool builtinChunk(const unsigned char* chunk, const ChunkClasses& here, const Ch
     return false;
   }
   // A chunk holds at most 22 names; the ids are written first and taken if all are valid.
-  BuiltinId* const out = path.builtinRoom(32);
+  BuiltinId* const out = BuiltinBatch::room(path, 32);
   std::size_t count = 0;
   unsigned invalid = 0;
   while (starts != 0) {
@@ -140,7 +145,7 @@ bool builtinChunk(const unsigned char* chunk, const ChunkClasses& here, const Ch
   if ((invalid & 0x80) != 0) {
     return false;  // a leading zero, or a number above 51
   }
-  path.appendBuiltins(count);
+  BuiltinBatch::append(path, count);
   return true;
 }
 

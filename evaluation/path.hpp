@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "data/positions.hpp"
+#include "evaluation/detail/byte_buffer.hpp"
 
 namespace routecheck {
 
@@ -69,45 +70,7 @@ class Word {
 };
 
 namespace detail {
-
-// A growable byte array for a path's packed words, which can be tens of megabytes. It grows
-// with realloc, which moves a large block by remapping its pages instead of copying them, and
-// gives room at its end without first filling it. (Transparent huge pages, tried for the
-// cost of first touching fresh pages, made runs slower here as often as faster.)
-class ByteBuffer {
- public:
-  ByteBuffer() = default;
-  ByteBuffer(const ByteBuffer& other);
-  ByteBuffer(ByteBuffer&& other) noexcept;
-  ByteBuffer& operator=(ByteBuffer other) noexcept;
-  ~ByteBuffer();
-
-  const unsigned char* data() const { return data_; }
-  std::size_t size() const { return size_; }
-  void reserve(std::size_t capacity);
-  // False, and nothing changed, when the memory cannot be had.
-  bool tryReserve(std::size_t capacity);
-  // Room for `count` more bytes at the end; `commit` then takes those written.
-  unsigned char* room(std::size_t count) {
-    if (capacity_ - size_ < count) {
-      grow(count);
-    }
-    return data_ + size_;
-  }
-  void commit(std::size_t count) { size_ += count; }
-  void push_back(unsigned char byte) {
-    *room(1) = byte;
-    ++size_;
-  }
-
- private:
-  void grow(std::size_t count);
-
-  unsigned char* data_ = nullptr;
-  std::size_t size_ = 0;
-  std::size_t capacity_ = 0;
-};
-
+class BuiltinBatch;
 }  // namespace detail
 
 // The words of a route in visiting order, packed: a built-in name takes one byte.
@@ -158,16 +121,6 @@ class Path {
     bytes_.push_back(id);
     ++size_;
   }
-  // For a tokenizer that writes built-in ids in batches: room for `count` more ids at the end,
-  // of which `appendBuiltins` then takes the first `used` (each below builtinCount).
-  BuiltinId* builtinRoom(std::size_t count) { return bytes_.room(count); }
-  void appendBuiltins(std::size_t used) {
-    if (used > 0) {
-      bytes_.commit(used);
-      size_ += used;
-      lastStart_ = bytes_.size() - 1;
-    }
-  }
   // A hint of how many packed bytes are to come; where that much memory cannot be had, the
   // path grows as it goes instead.
   void reserveBytes(std::size_t bytes) { (void)bytes_.tryReserve(bytes); }
@@ -186,6 +139,8 @@ class Path {
   std::span<const BuiltinId> builtinIds() const { return {bytes_.data(), bytes_.size()}; }
 
  private:
+  friend class detail::BuiltinBatch;
+
   detail::ByteBuffer bytes_;
   std::size_t size_ = 0;
   std::size_t lastStart_ = 0;

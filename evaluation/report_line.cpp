@@ -5,7 +5,7 @@
 #include <bit>
 #include <cstdint>
 
-#include "evaluation/unicode.hpp"
+#include "evaluation/detail/unicode.hpp"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -13,6 +13,8 @@
 
 namespace routecheck {
 namespace {
+
+using detail::decodeUtf8;
 
 // The escapes of the control characters 0 to 31, after the backslash.
 constexpr std::array<std::string_view, 32> controlNames{

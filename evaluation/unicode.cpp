@@ -1,6 +1,6 @@
-#include "evaluation/unicode.hpp"
+#include "evaluation/detail/unicode.hpp"
 
-namespace routecheck {
+namespace routecheck::detail {
 
 std::optional<DecodedChar> decodeUtf8(std::string_view text) {
   if (text.empty()) {
@@ -45,4 +45,4 @@ std::optional<DecodedChar> decodeUtf8(std::string_view text) {
   return DecodedChar{value, length};
 }
 
-}  // namespace routecheck
+}  // namespace routecheck::detail

@@ -1,5 +1,5 @@
-// Route file bytes in UTF-8, ISO-8859-1 or ASCII to the path: the decoder and the tokenizer
-// against a plain reading of the same bytes, once whole and once cut into blocks.
+// Route file bytes in UTF-8, ISO-8859-1 or ASCII to the path: the decoder and the read of a
+// route file against a plain reading of the same bytes, once whole and once cut into blocks.
 //
 // Input: byte 0 picks the charset (and, bit 2, whether the tokenizer gets a size hint);
 // byte 1 is the number n of block lengths (mod 16) that follow it, each one byte and used in
@@ -8,14 +8,18 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "data/fatal.hpp"
 #include "evaluation/decode.hpp"
+#include "evaluation/detail/decode_blocks.hpp"
 #include "evaluation/parse.hpp"
 #include "evaluation/path.hpp"
+#include "evaluation/read.hpp"
 #include "fuzz/reference.hpp"
 
 namespace routecheck::fuzz {
@@ -116,48 +120,79 @@ std::vector<std::string> wordsOf(const Path& path) {
   return words;
 }
 
-struct Incremental {
-  Decoded decoded;
-  std::optional<Path> path;
+// The input cut by the lengths in turn until it is used up, at least one block.
+class Blocks {
+ public:
+  Blocks(std::string_view bytes, const std::vector<std::size_t>& lengths)
+      : rest_(bytes), lengths_(lengths) {}
+
+  // Nothing after the last block; empty blocks come as the lengths say.
+  std::optional<std::string_view> next(std::size_t most) {
+    if (next_ > 0 && rest_.empty()) {
+      return std::nullopt;
+    }
+    const std::size_t length = std::min({lengths_[next_++ % lengths_.size()], rest_.size(), most});
+    const std::string_view block = rest_.substr(0, length);
+    rest_.remove_prefix(length);
+    return block;
+  }
+  // Without the empty blocks, which a read gives only at the end.
+  std::string_view nextRead(std::size_t most) {
+    while (const auto block = next(most)) {
+      if (!block->empty()) {
+        return *block;
+      }
+    }
+    return {};
+  }
+
+ private:
+  std::string_view rest_;
+  const std::vector<std::size_t>& lengths_;
+  std::size_t next_ = 0;
 };
 
-// Decodes and tokenizes block by block, as the program reads a file.
-Incremental inBlocks(std::string_view charset, std::string_view bytes,
-                     const std::vector<std::size_t>& lengths, bool hint) {
+// The decoder alone, block by block.
+Decoded decodedInBlocks(std::string_view charset, std::string_view bytes,
+                        const std::vector<std::size_t>& lengths) {
   auto decoder = Decoder::forCharset(charset);
   require(decoder.has_value(), "charset is supported");
   require(decoder->charset() == charset, "decoder keeps the charset name");
-  PathBuilder builder;
-  if (hint) {
-    builder.expectBytes(bytes.size());
-  }
-  Incremental result;
+  Blocks blocks(bytes, lengths);
   std::string text;
-  std::size_t next = 0;
-  std::string_view rest = bytes;
-  do {
-    const std::size_t length = std::min(lengths[next++ % lengths.size()], rest.size());
-    const auto block = decoder->decode(rest.substr(0, length));
-    rest.remove_prefix(length);
-    if (!block) {
-      result.decoded.invalidAt = decoder->invalidAt();
-      require(!decoder->decode("x"), "a failed decoder stays failed");
-      return result;
-    }
-    builder.feed(block->carried);
-    builder.feed(block->text);
-    text.append(block->carried).append(block->text);
-  } while (!rest.empty());
-  const auto last = decoder->finish();
-  if (!last) {
-    result.decoded.invalidAt = decoder->invalidAt();
+  Decoded result;
+  const bool valid = detail::decodeBlocks(
+      *decoder, [&] { return blocks.next(bytes.size()); },
+      [&](std::string_view piece) { text += piece; });
+  if (!valid) {
+    result.invalidAt = decoder->invalidAt();
+    require(!decoder->decode("x"), "a failed decoder stays failed");
     return result;
   }
-  builder.feed(*last);
-  text.append(*last);
-  result.decoded.text = std::move(text);
-  result.path = std::move(builder).finish();
+  result.text = std::move(text);
   return result;
+}
+
+// The path as the program reads it from a file, or the text of its failure.
+struct Read {
+  std::optional<Path> path;
+  std::string failure;
+};
+
+Read readInBlocks(std::string_view charset, std::string_view bytes,
+                  const std::vector<std::size_t>& lengths, bool hint) {
+  Blocks blocks(bytes, lengths);
+  const BlockSource source = [&](std::span<char> buffer) {
+    const std::string_view block = blocks.nextRead(buffer.size());
+    std::copy(block.begin(), block.end(), buffer.begin());
+    return block.size();
+  };
+  try {
+    return {readRoute(source, charset, "route", hint ? std::optional(bytes.size()) : std::nullopt),
+            {}};
+  } catch (const FatalError& error) {
+    return {std::nullopt, error.text()};
+  }
 }
 
 }  // namespace
@@ -176,7 +211,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   std::vector<std::size_t> lengths(data + 2, data + 2 + count);
-  // Empty blocks are fed too, but the input must get used up; no lengths make one block.
+  // Empty blocks go to the decoder too, but the input must get used up; no lengths make one
+  // block.
   if (std::all_of(lengths.begin(), lengths.end(), [](std::size_t n) { return n == 0; })) {
     lengths.push_back(size);
   }
@@ -189,15 +225,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(*whole == *expected.text, "whole text decoded as expected");
   }
 
-  const Incremental blocks = inBlocks(charset.name, bytes, lengths, hint);
-  require(blocks.decoded.text == expected.text, "text the same in blocks");
+  const Decoded blocks = decodedInBlocks(charset.name, bytes, lengths);
+  require(blocks.text == expected.text, "text the same in blocks");
+  const Read read = readInBlocks(charset.name, bytes, lengths, hint);
   if (!expected.text) {
-    require(blocks.decoded.invalidAt == expected.invalidAt,
-            "invalid sequence found where it begins");
+    require(blocks.invalidAt == expected.invalidAt, "invalid sequence found where it begins");
+    require(!read.path && read.failure == "route file 'route' is not valid " +
+                                              std::string(charset.name) +
+                                              ": invalid byte sequence at byte offset " +
+                                              std::to_string(expected.invalidAt),
+            "reading fails at the invalid sequence");
     return 0;
   }
   const std::vector<std::string> words = expectedWords(*expected.text);
   require(wordsOf(parseData(*expected.text)) == words, "parseData splits as expected");
-  require(wordsOf(*blocks.path) == words, "blocks split as the whole text");
+  require(read.path.has_value(), "a valid file reads");
+  require(wordsOf(*read.path) == words, "blocks split as the whole text");
   return 0;
 }

@@ -9,13 +9,22 @@
 #include <memory>
 #include <optional>
 #include <random>
+#include <span>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
-#include "evaluation/unicode.hpp"
+#include "data/fatal.hpp"
+#include "evaluation/detail/decode_blocks.hpp"
+#include "evaluation/detail/unicode.hpp"
+#include "evaluation/parse.hpp"
+#include "evaluation/read.hpp"
 
 namespace routecheck {
 namespace {
+
+using detail::decodeUtf8;
 
 // What decoding a whole input gives: the UTF-8 text, or the offset of the invalid sequence.
 struct Outcome {
@@ -48,22 +57,21 @@ Outcome decodeInBlocks(std::string_view charset, std::string_view input,
     ADD_FAILURE() << "no decoder for " << charset;
     return {};
   }
-  std::string text;
+  std::size_t next = 0;
   std::size_t from = 0;
-  for (std::size_t i = 0; i <= cuts.size(); ++i) {
-    const std::size_t to = i < cuts.size() ? cuts[i] : input.size();
-    const auto block = decoder->decode(input.substr(from, to - from));
-    if (!block) {
-      return invalidAt(decoder->invalidAt());
-    }
-    text.append(block->carried).append(block->text);
-    from = to;
-  }
-  const auto last = decoder->finish();
-  if (!last) {
-    return invalidAt(decoder->invalidAt());
-  }
-  return valid(text + std::string(*last));
+  std::string text;
+  const bool ok = detail::decodeBlocks(
+      *decoder,
+      [&]() -> std::optional<std::string_view> {
+        if (next > cuts.size()) {
+          return std::nullopt;
+        }
+        const std::size_t to = next < cuts.size() ? cuts[next] : input.size();
+        ++next;
+        return input.substr(std::exchange(from, to), to - from);
+      },
+      [&](std::string_view piece) { text += piece; });
+  return ok ? valid(text) : invalidAt(decoder->invalidAt());
 }
 
 struct DecodeCase {
@@ -220,6 +228,111 @@ TEST(DecodeText, DecodesWholeTexts) {
                        "4"),
             std::nullopt);
   EXPECT_EQ(decodeText("NO-SUCH-CHARSET", "4"), std::nullopt);
+}
+
+// A route file given in blocks of `blockBytes`, as reads of a file give it.
+BlockSource blocksOf(std::string_view bytes, std::size_t blockBytes) {
+  return [bytes, blockBytes](std::span<char> buffer) mutable {
+    const std::size_t length = std::min({blockBytes, bytes.size(), buffer.size()});
+    std::copy_n(bytes.begin(), length, buffer.begin());
+    bytes.remove_prefix(length);
+    return length;
+  };
+}
+
+std::vector<std::string> words(const Path& path) {
+  std::vector<std::string> out;
+  for (const Word word : path) {
+    out.emplace_back(word.text());
+  }
+  return out;
+}
+
+std::string readFailure(const BlockSource& source, std::string_view charset,
+                        std::string_view fileName) {
+  try {
+    readRoute(source, charset, fileName);
+  } catch (const FatalError& error) {
+    return error.text();
+  }
+  return "(no failure)";
+}
+
+// Characters and words cut by the blocks' ends, in charsets decoded here and by iconv.
+TEST(ReadRoute, GivesThePathOfTheWholeTextHoweverTheFileIsCut) {
+  const std::pair<std::string, std::string> files[] = {
+      {"UTF-8", "p1 p\xC3\xA9 P2\xE3\x80\x80x\xF0\x9F\x98\x80y\n p1"},
+      {"ISO-8859-1", "p1\xA0p\xE9 p51"},
+      {"ANSI_X3.4-1968", "\tp1 p10 p2\r\n"},
+      {"EUC-JP", "p1\xA1\xA1\xB0\xA1 p3"},
+      {"UTF-8", ""}};
+  for (const auto& [charset, bytes] : files) {
+    const auto expected = words(parseData(*decodeText(charset, bytes)));
+    for (std::size_t blockBytes = 1; blockBytes <= bytes.size() + 1; ++blockBytes) {
+      EXPECT_EQ(words(readRoute(blocksOf(bytes, blockBytes), charset, "r")), expected)
+          << charset << " in blocks of " << blockBytes;
+      EXPECT_EQ(words(readRoute(blocksOf(bytes, blockBytes), charset, "r", bytes.size())), expected)
+          << charset << " with a size hint, in blocks of " << blockBytes;
+    }
+  }
+}
+
+TEST(ReadRoute, NamesTheFileAndTheOffsetOfAnInvalidSequence) {
+  const struct {
+    std::string charset;
+    std::string bytes;
+    std::string failure;
+  } cases[] = {
+      {"UTF-8", "p1 p1\xFF",
+       "route file 'r\\x01' is not valid UTF-8: invalid byte sequence at byte offset 5"},
+      {"UTF-8", "p1 p\xC3",  // cut at the end of the file
+       "route file 'r\\x01' is not valid UTF-8: invalid byte sequence at byte offset 4"},
+      {"ANSI_X3.4-1968", "p1 \xC3\xA9",
+       "route file 'r\\x01' is not valid ANSI_X3.4-1968: invalid byte sequence at byte offset 3"},
+      {"EUC-JP", "p1 \xB0\xA1\xB0",
+       "route file 'r\\x01' is not valid EUC-JP: invalid byte sequence at byte offset 5"}};
+  for (const auto& c : cases) {
+    for (const std::size_t blockBytes : {std::size_t{1}, std::size_t{2}, c.bytes.size()}) {
+      EXPECT_EQ(readFailure(blocksOf(c.bytes, blockBytes), c.charset, "r\x01"), c.failure)
+          << "in blocks of " << blockBytes;
+    }
+  }
+}
+
+TEST(ReadRoute, RefusesAnUnsupportedCharsetBeforeReading) {
+  bool read = false;
+  const BlockSource source = [&read](std::span<char>) {
+    read = true;
+    return std::size_t{0};
+  };
+  EXPECT_EQ(readFailure(source, "NO-SUCH-CHARSET", "r"),
+            "cannot read route file 'r': the locale's character encoding NO-SUCH-CHARSET is not "
+            "supported");
+  EXPECT_FALSE(read);
+}
+
+TEST(ReadRoute, PassesOnTheFailureOfTheSource) {
+  std::size_t calls = 0;
+  const BlockSource source = [&calls](std::span<char> buffer) -> std::size_t {
+    if (++calls == 2) {
+      throw FatalError("cannot read route file 'r': Input/output error");
+    }
+    buffer[0] = 'p';
+    return 1;
+  };
+  EXPECT_EQ(readFailure(source, "UTF-8", "r"), "cannot read route file 'r': Input/output error");
+}
+
+// A read into a buffer that starts inside a page makes the kernel copy several times slower.
+TEST(ReadRoute, ReadsIntoLargePageAlignedBlocks) {
+  std::vector<std::size_t> sizes;
+  const BlockSource source = [&sizes](std::span<char> buffer) {
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(buffer.data()) % 4096, 0u);
+    sizes.push_back(buffer.size());
+    return std::size_t{0};
+  };
+  readRoute(source, "UTF-8", "r");
+  EXPECT_EQ(sizes, std::vector<std::size_t>{std::size_t{1} << 20});
 }
 
 // The decoders written here against glibc's iconv, on random bytes biased towards the

@@ -7,10 +7,14 @@
 #include <utility>
 #include <vector>
 
-#include "evaluation/unicode.hpp"
+#include "evaluation/detail/chunk.hpp"
+#include "evaluation/detail/unicode.hpp"
 
 namespace routecheck {
 namespace {
+
+using detail::decodeUtf8;
+using detail::isWhiteSpace;
 
 std::vector<std::string> words(const Path& path) {
   std::vector<std::string> texts;

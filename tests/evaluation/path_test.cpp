@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "evaluation/detail/builtin_batch.hpp"
+
 namespace routecheck {
 namespace {
 
@@ -70,7 +72,7 @@ TEST(Path, TakesBuiltInNamesInBatches) {
   Path path;
   std::vector<std::string> expected;
   for (std::size_t round = 0; round < 20000; ++round) {
-    BuiltinId* room = path.builtinRoom(32);
+    BuiltinId* room = detail::BuiltinBatch::room(path, 32);
     const std::size_t used = round % 23;
     for (std::size_t i = 0; i < 32; ++i) {
       room[i] = static_cast<BuiltinId>((round + i) % builtinCount);
@@ -78,7 +80,7 @@ TEST(Path, TakesBuiltInNamesInBatches) {
         expected.emplace_back(builtinName(room[i]));
       }
     }
-    path.appendBuiltins(used);
+    detail::BuiltinBatch::append(path, used);
     if (round % 1000 == 0) {
       path.push_back("x");
       expected.emplace_back("x");

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string_view>
 
-namespace routecheck {
+namespace routecheck::detail {
 
 // The 22 characters that separate route file words and may surround the day argument.
 constexpr bool isWhiteSpace(char32_t c) {
@@ -20,4 +20,4 @@ struct DecodedChar {
 // The character at the start of well-formed UTF-8 text; nothing at its end or on a bad sequence.
 std::optional<DecodedChar> decodeUtf8(std::string_view text);
 
-}  // namespace routecheck
+}  // namespace routecheck::detail

@@ -1,0 +1,60 @@
+#include "evaluation/read.hpp"
+
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <string>
+
+#include "data/fatal.hpp"
+#include "evaluation/decode.hpp"
+#include "evaluation/detail/decode_blocks.hpp"
+#include "evaluation/file_name.hpp"
+#include "evaluation/parse.hpp"
+
+namespace routecheck {
+namespace {
+
+// Large enough that a read costs little per byte, small enough that only one block is held.
+constexpr std::size_t blockSize = std::size_t{1} << 20;
+// Page-aligned: the kernel copies into a buffer that starts inside a page several times slower.
+constexpr std::size_t pageSize = 4096;
+
+struct FreeBytes {
+  void operator()(char* bytes) const { std::free(bytes); }
+};
+
+}  // namespace
+
+Path readRoute(const BlockSource& source, std::string_view charset, std::string_view fileName,
+               std::optional<std::size_t> sizeHint) {
+  auto decoder = Decoder::forCharset(charset);
+  if (!decoder) {
+    throw FatalError("cannot read route file " + quotedFileName(fileName, charset) +
+                     ": the locale's character encoding " + std::string(charset) +
+                     " is not supported");
+  }
+  PathBuilder builder;
+  if (sizeHint) {
+    builder.expectBytes(*sizeHint);
+  }
+  const std::unique_ptr<char, FreeBytes> buffer(
+      static_cast<char*>(std::aligned_alloc(pageSize, blockSize)));
+  if (!buffer) {
+    throw std::bad_alloc();
+  }
+  const auto next = [&]() -> std::optional<std::string_view> {
+    const std::size_t got = source(std::span<char>(buffer.get(), blockSize));
+    if (got == 0) {
+      return std::nullopt;
+    }
+    return std::string_view(buffer.get(), got);
+  };
+  if (!detail::decodeBlocks(*decoder, next, [&](std::string_view text) { builder.feed(text); })) {
+    throw FatalError("route file " + quotedFileName(fileName, charset) + " is not valid " +
+                     decoder->charset() + ": invalid byte sequence at byte offset " +
+                     std::to_string(decoder->invalidAt()));
+  }
+  return std::move(builder).finish();
+}
+
+}  // namespace routecheck
