@@ -42,9 +42,9 @@ bool contains(const BuiltinSet& names, Word word) {
   return word.isBuiltin() && names[word.id()];
 }
 
-// How often each id stands among the ids, counted up to two. A long route of built-in names
-// has every id twice within its first few hundred names, and after that nothing can change,
-// so the count stops there; a plain byte histogram up to that point.
+// How often each id stands among the ids, counted up to two: a plain histogram, in stretches.
+// Once every id has been seen twice nothing can change, so the count stops there; a long
+// route of built-in names often gets there early, but need not.
 std::array<std::uint8_t, builtinCount> countsUpToTwo(std::span<const BuiltinId> ids) {
   constexpr std::size_t stretch = 4096;
   std::array<std::uint32_t, builtinCount> counts{};
@@ -63,26 +63,42 @@ std::array<std::uint8_t, builtinCount> countsUpToTwo(std::span<const BuiltinId> 
   return upToTwo;
 }
 
-// The prefix, then the items joined by one blank. Sized before it is written, since a
-// list of route file words can be as long as the file.
-template <typename Items>
-std::string listMessage(std::string_view prefix, const Items& items) {
-  std::size_t size = prefix.size() + items.size() - 1;
-  for (const auto& item : items) {
-    size += std::string_view(item).size();
+// The prefix, then the items joined by one blank; empty when there is no item. `eachItem`
+// calls the visitor it gets once per item, with the item's text in pieces. It runs twice,
+// first to size the message and then to write it, since a list of route file words can be as
+// long as the file.
+template <typename EachItem>
+std::string listMessage(std::string_view prefix, const EachItem& eachItem) {
+  std::size_t count = 0;
+  std::size_t bytes = 0;
+  eachItem([&](const auto&... pieces) {
+    ++count;
+    bytes += (std::string_view(pieces).size() + ...);
+  });
+  if (count == 0) {
+    return {};
   }
   std::string message;
-  message.reserve(size);
+  message.reserve(prefix.size() + bytes + count - 1);
   message += prefix;
   bool first = true;
-  for (const auto& item : items) {
+  eachItem([&](const auto&... pieces) {
     if (!first) {
       message += ' ';
     }
-    message += std::string_view(item);
     first = false;
-  }
+    ((message += std::string_view(pieces)), ...);
+  });
   return message;
+}
+
+// The visitor over a list of names.
+auto eachOf(const std::vector<std::string_view>& names) {
+  return [&names](const auto& visit) {
+    for (const std::string_view name : names) {
+      visit(name);
+    }
+  };
 }
 
 FatalError emptyPath() {
@@ -124,36 +140,13 @@ std::string test2(DeferredDay& day, const Path& path) {
   if (path.allBuiltin() && known.all()) {
     return {};
   }
-  const auto isUnknown = [&known](Word word) { return !contains(known, word); };
-
-  std::size_t count = 0;
-  std::size_t bytes = 0;
-  for (auto it = firstOther; it != path.end(); ++it) {
-    if (const Word word = *it; isUnknown(word)) {
-      ++count;
-      bytes += word.text().size();
-    }
-  }
-  if (count == 0) {
-    return {};
-  }
-
-  // A second pass writes the message, so it is allocated once at its final size.
-  constexpr std::string_view prefix = "Unknown entities in path: ";
-  std::string message;
-  message.reserve(prefix.size() + bytes + count - 1);
-  message += prefix;
-  bool first = true;
-  for (auto it = firstOther; it != path.end(); ++it) {
-    if (const Word word = *it; isUnknown(word)) {
-      if (!first) {
-        message += ' ';
+  return listMessage("Unknown entities in path: ", [&](const auto& visit) {
+    for (auto it = firstOther; it != path.end(); ++it) {
+      if (const Word word = *it; !contains(known, word)) {
+        visit(word.text());
       }
-      message += word.text();
-      first = false;
     }
-  }
-  return message;
+  });
 }
 
 std::string test3(DeferredDay&, const Path& path) {
@@ -204,7 +197,7 @@ std::string test3(DeferredDay&, const Path& path) {
     return {};
   }
   std::sort(repeated.begin(), repeated.end());
-  return listMessage("Multiple occurences in path: ", repeated);
+  return listMessage("Multiple occurences in path: ", eachOf(repeated));
 }
 
 std::string test4(DeferredDay& day, const Path& path) {
@@ -231,7 +224,7 @@ std::string test4(DeferredDay& day, const Path& path) {
       missing.push_back(name);
     }
   }
-  return missing.empty() ? std::string() : listMessage("Missing in path: ", missing);
+  return listMessage("Missing in path: ", eachOf(missing));
 }
 
 std::string test5(DeferredDay& day, const Path& path) {
@@ -248,16 +241,13 @@ std::string test5(DeferredDay& day, const Path& path) {
     ++place;
   }
 
-  std::string message;
-  for (const Order& order : list) {
-    if (firstPlace[listId(order.customer)] < firstPlace[listId(order.shop)]) {
-      message += message.empty() ? "Bad order in path: " : " ";
-      message += order.customer;
-      message += "--";
-      message += order.shop;
+  return listMessage("Bad order in path: ", [&](const auto& visit) {
+    for (const Order& order : list) {
+      if (firstPlace[listId(order.customer)] < firstPlace[listId(order.shop)]) {
+        visit(order.customer, "--", order.shop);
+      }
     }
-  }
-  return message;
+  });
 }
 
 }  // namespace routecheck

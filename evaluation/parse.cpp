@@ -92,7 +92,8 @@ std::uint64_t ahead(std::uint64_t here, std::uint64_t next, unsigned shift) {
 // The id of a built-in name, indexed by its second byte's low four bits (the digit) and its
 // third byte's low five bits above them: white space there (the blank gives 0, tab to
 // carriage return 9 to 13) ends a name of two bytes, a digit (16 to 25) makes one of three.
-// 0xFF where that is no built-in name. The two bytes are one 16-bit load and one mask.
+// 0xFF where that is no built-in name. The index joins the two bytes, then one mask takes
+// those bits.
 constexpr auto builtinIdTable = [] {
   std::array<BuiltinId, 0x1F10> ids{};
   ids.fill(0xFF);

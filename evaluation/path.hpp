@@ -40,7 +40,9 @@ inline std::string_view builtinName(BuiltinId id) {
   return positions[id].name;
 }
 
-// One word of a path: a built-in name, or any other text. A view, valid while its path lives.
+// One word of a path: a built-in name, or any other text. A view: the text of a built-in
+// name is the table's and always valid; any other text lies in its path and stays valid only
+// until the path is changed or destroyed, as an append may move the path's bytes.
 class Word {
  public:
   static Word builtin(BuiltinId id) { return Word(id, builtinName(id)); }
@@ -84,7 +86,10 @@ class Path {
  public:
   class Iterator {
    public:
-    using iterator_category = std::forward_iterator_tag;
+    // Multi-pass, but its reference is a value: a forward iterator to C++20 ranges, an input
+    // iterator to the older rules, which want a reference to an object.
+    using iterator_concept = std::forward_iterator_tag;
+    using iterator_category = std::input_iterator_tag;
     using value_type = Word;
     using difference_type = std::ptrdiff_t;
     using reference = Word;

@@ -59,7 +59,7 @@ std::size_t plainRun(std::string_view text, std::size_t at, std::size_t most) {
 }
 
 // Appends the written form of the character at `at`; gives the number of bytes it took.
-std::size_t appendEscaped(std::string& line, std::string_view text, std::size_t at) {
+std::size_t appendCharacterEscape(std::string& line, std::string_view text, std::size_t at) {
   const char c = text[at];
   const auto byte = static_cast<unsigned char>(c);
   // What follows the character, to tell where an escape ends.
@@ -111,7 +111,7 @@ bool writeLine(std::string_view text, std::string& piece, std::size_t pieceBytes
     piece.append(text.substr(i, plain));
     i += plain;
     if (i < text.size() && !standsForItself(text[i])) {
-      i += appendEscaped(piece, text, i);
+      i += appendCharacterEscape(piece, text, i);
     }
     if (piece.size() >= pieceBytes) {
       if (!put(std::string_view(piece))) {

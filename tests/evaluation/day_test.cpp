@@ -8,6 +8,7 @@
 #include <string>
 
 #include "data/fatal.hpp"
+#include "tests/evaluation/white_space.hpp"
 
 namespace routecheck {
 namespace {
@@ -41,9 +42,7 @@ INSTANTIATE_TEST_SUITE_P(
                     DayText{"- 4", -4}, DayText{"(-4)", -4}, DayText{"( - 4 )", -4},
                     DayText{"-0", 0},
                     // The 22 white-space characters, all of them around one day.
-                    DayText{"\t\n\v\f\r \u00a0\u1680\u2000\u2001\u2002\u2003\u2004\u2005"
-                            "\u2006\u2007\u2008\u2009\u200a\u202f\u205f\u30002\u3000\t",
-                            2}));
+                    DayText{allWhiteSpace() + "2\u3000\t", 2}));
 
 INSTANTIATE_TEST_SUITE_P(
     Wrapped, ConvertDay,

@@ -9,6 +9,7 @@
 
 #include "evaluation/detail/chunk.hpp"
 #include "evaluation/detail/unicode.hpp"
+#include "tests/evaluation/white_space.hpp"
 
 namespace routecheck {
 namespace {
@@ -90,17 +91,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Each of the 22 white-space characters separates two names, alone and in a run.
 TEST(ParseWhiteSpace, EveryWhiteSpaceCharacterSeparatesWords) {
-  const char* const spaces[] = {"\t",     "\n",     "\v",     "\f",     "\r",     " ",
-                                "\u00a0", "\u1680", "\u2000", "\u2001", "\u2002", "\u2003",
-                                "\u2004", "\u2005", "\u2006", "\u2007", "\u2008", "\u2009",
-                                "\u200a", "\u202f", "\u205f", "\u3000"};
-  std::string all;
-  for (const char* space : spaces) {
+  for (const char* space : whiteSpaceCharacters) {
     EXPECT_EQ(words(parseData(std::string("P1") + space + "p2")),
               (std::vector<std::string>{"p1", "p2"}))
         << testing::PrintToString(space);
-    all += space;
   }
+  const std::string all = allWhiteSpace();
   EXPECT_EQ(words(parseData(all + "p5" + all + "p6" + all)),
             (std::vector<std::string>{"p5", "p6"}));
 }
@@ -250,11 +246,7 @@ INSTANTIATE_TEST_SUITE_P(BeyondAscii, AtEveryOffset,
 
 // Every white-space character, alone and in runs, at every offset of a chunk.
 TEST(ParseWhiteSpace, SeparatesAtEveryOffsetOfAChunk) {
-  const char* const spaces[] = {"\t",     "\n",     "\v",     "\f",     "\r",     " ",
-                                "\u00a0", "\u1680", "\u2000", "\u2001", "\u2002", "\u2003",
-                                "\u2004", "\u2005", "\u2006", "\u2007", "\u2008", "\u2009",
-                                "\u200a", "\u202f", "\u205f", "\u3000"};
-  for (const char* space : spaces) {
+  for (const char* space : whiteSpaceCharacters) {
     for (std::size_t offset = 0; offset <= 140; ++offset) {
       SCOPED_TRACE(testing::PrintToString(space) + " at offset " + std::to_string(offset));
       std::string text = namesOfSize(offset, 3) + "P1" + space + "p2" + space + space + "p33";

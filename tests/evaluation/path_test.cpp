@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
+#include <ranges>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "evaluation/detail/builtin_batch.hpp"
@@ -18,6 +21,13 @@ std::vector<std::string> texts(const Path& path) {
   }
   return out;
 }
+
+// Ranges may walk a path more than once; the older algorithms get no reference to a Word
+// object, which their forward iterators would promise.
+static_assert(std::forward_iterator<Path::Iterator>);
+static_assert(std::ranges::forward_range<Path>);
+static_assert(std::is_same_v<std::iterator_traits<Path::Iterator>::iterator_category,
+                             std::input_iterator_tag>);
 
 TEST(Path, KeepsWordsInOrder) {
   const std::string longWord(300, 'x');  // a length of more than one 7-bit group

@@ -12,6 +12,7 @@
 #include "data/fatal.hpp"
 #include "data/positions.hpp"
 #include "tests/evaluation/names.hpp"
+#include "tests/routes.hpp"
 
 namespace routecheck {
 namespace {
@@ -20,11 +21,8 @@ DeferredDay dayOf(const std::optional<std::string>& text) {
   return text ? DeferredDay::fromText(*text) : DeferredDay::absent();
 }
 
-// Takes on each order's goods and delivers them at once, orders in table order.
-const std::string day1Route =
-    "p1 p18 p30 p44 p3 p32 p7 p38 p25 p14 p13 p45 p4 p17 p50 p43 p47 p21 p27 p5 p33 p23 p15 p34 "
-    "p37 p36 p35 p24 p2 p22 p8 p20 p41 p26 p48 p40 p9 p16 p49 p42 p28 p31 p12 p46 p10 p19 p51 "
-    "p11 p39 p6 p29 p1";
+using test::day1Route;
+
 // All shops in ascending number, then all customers; its load order fails, but not on day 4.
 const std::string day4Route =
     "p1 p5 p7 p9 p11 p12 p13 p15 p17 p20 p21 p22 p25 p30 p33 p35 p36 p37 p42 p45 p46 p47 p49 "
