@@ -10,6 +10,7 @@
 #include "data/fatal.hpp"
 #include "data/orders.hpp"
 #include "evaluation/day.hpp"
+#include "evaluation/detail/name_of.hpp"
 #include "evaluation/path.hpp"
 
 namespace routecheck {
@@ -27,15 +28,6 @@ Load upload(OrderList orderList, std::string_view name, Load load);
 Load unload(OrderList orderList, std::string_view name, Load load);
 // Whether the top items are exactly one from the shop of each order of the customer `name`.
 bool readyUnload(OrderList orderList, std::string_view name, const Load& load);
-
-namespace detail {
-inline std::string_view nameOf(std::string_view name) {
-  return name;
-}
-inline std::string_view nameOf(Word name) {
-  return name.text();
-}
-}  // namespace detail
 
 // Walks the names with the load: the empty text when every customer finds its goods on top
 // and nothing is left, else "unable unload for: " and the first customer that does not. A

@@ -4,6 +4,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <utility>
 
 #include "data/fatal.hpp"
 #include "evaluation/decode.hpp"

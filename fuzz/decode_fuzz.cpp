@@ -1,7 +1,7 @@
 // Route file bytes in UTF-8, ISO-8859-1 or ASCII to the path: the decoder and the read of a
 // route file against a plain reading of the same bytes, once whole and once cut into blocks.
 //
-// Input: byte 0 picks the charset (and, bit 2, whether the tokenizer gets a size hint);
+// Input: byte 0 picks the charset (and, bit 2, whether the read gets a size hint);
 // byte 1 is the number n of block lengths (mod 16) that follow it, each one byte and used in
 // turn until the input is used up; the rest is the route file.
 #include <algorithm>
