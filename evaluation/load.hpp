@@ -35,6 +35,10 @@ inline std::string_view nameOf(std::string_view name) {
 inline std::string_view nameOf(Word name) {
   return name.text();
 }
+// simulate's failures, raised from load.cpp so that their place names that file wherever
+// the template is instantiated.
+[[noreturn]] void unexpectedNode(std::string_view name);
+[[noreturn]] void residualLoad();
 }  // namespace detail
 
 // Walks the names with the load: the empty text when every customer finds its goods on top
@@ -57,12 +61,11 @@ std::string simulate(NameList customers, NameList shops, OrderList orderList, co
       }
       load = unload(orderList, name, std::move(load));
     } else {
-      throw FatalError("Unexpected node in path (neither customer nor shop)" + std::string(name),
-                       here("simulate"));
+      detail::unexpectedNode(name);
     }
   }
   if (!load.empty()) {
-    throw FatalError("Unexpected residual load remaining", here("simulate"));
+    detail::residualLoad();
   }
   return {};
 }
