@@ -19,6 +19,19 @@ struct InnerPath {
 
 }  // namespace
 
+namespace detail {
+
+void unexpectedNode(std::string_view name) {
+  throw FatalError("Unexpected node in path (neither customer nor shop)" + std::string(name),
+                   here("simulate"));
+}
+
+void residualLoad() {
+  throw FatalError("Unexpected residual load remaining", here("simulate"));
+}
+
+}  // namespace detail
+
 Load upload(OrderList orderList, std::string_view name, Load load) {
   for (const Order& order : orderList) {
     if (order.shop == name) {

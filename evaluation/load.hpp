@@ -7,7 +7,6 @@
 #include <string_view>
 #include <utility>
 
-#include "data/fatal.hpp"
 #include "data/orders.hpp"
 #include "evaluation/day.hpp"
 #include "evaluation/detail/name_of.hpp"
@@ -29,6 +28,13 @@ Load unload(OrderList orderList, std::string_view name, Load load);
 // Whether the top items are exactly one from the shop of each order of the customer `name`.
 bool readyUnload(OrderList orderList, std::string_view name, const Load& load);
 
+namespace detail {
+// simulate's failures, raised from load.cpp so that their place names that file wherever
+// the template is instantiated.
+[[noreturn]] void unexpectedNode(std::string_view name);
+[[noreturn]] void residualLoad();
+}  // namespace detail
+
 // Walks the names with the load: the empty text when every customer finds its goods on top
 // and nothing is left, else "unable unload for: " and the first customer that does not. A
 // name that is neither customer nor shop, or a load left at the end, is a FatalError.
@@ -49,12 +55,11 @@ std::string simulate(NameList customers, NameList shops, OrderList orderList, co
       }
       load = unload(orderList, name, std::move(load));
     } else {
-      throw FatalError("Unexpected node in path (neither customer nor shop)" + std::string(name),
-                       here("simulate"));
+      detail::unexpectedNode(name);
     }
   }
   if (!load.empty()) {
-    throw FatalError("Unexpected residual load remaining", here("simulate"));
+    detail::residualLoad();
   }
   return {};
 }
