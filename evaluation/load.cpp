@@ -5,6 +5,7 @@
 #include <iterator>
 #include <vector>
 
+#include "data/fatal.hpp"
 #include "evaluation/checks.hpp"
 
 namespace routecheck {
