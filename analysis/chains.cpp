@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "analysis/role_index.hpp"
+#include "analysis/detail/role_index.hpp"
 #include "data/fatal.hpp"
 
 namespace routecheck {

@@ -1,4 +1,4 @@
-#include "analysis/role_index.hpp"
+#include "analysis/detail/role_index.hpp"
 
 #include <algorithm>
 #include <utility>
