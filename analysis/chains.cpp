@@ -2,14 +2,14 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <span>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
-#include "analysis/role_index.hpp"
+#include "analysis/detail/role_index.hpp"
 #include "data/fatal.hpp"
 
 namespace routecheck {
@@ -43,6 +43,13 @@ struct Graph {
   throw FatalError("chainC: unexpected number of nodes", here("chainContWithC"));
 }
 
+[[noreturn]] void doesNotEnd(Kind at) {
+  if (at == Kind::customer) {
+    throw FatalError("chainS: the walk does not end", here("chainContWithS"));
+  }
+  throw FatalError("chainC: the walk does not end", here("chainContWithC"));
+}
+
 void requireTwoNames(const Group& partial, std::string_view operation) {
   if (partial.size() < 2) {
     throw FatalError(
@@ -51,45 +58,90 @@ void requireTwoNames(const Group& partial, std::string_view operation) {
   }
 }
 
+// All that the next step depends on: the partial chain's first two names and the kind of
+// name the step stands at. A walk whose state comes round again goes round for ever.
+struct State {
+  std::string_view first;
+  std::string_view second;
+  Kind at;
+
+  friend bool operator==(const State&, const State&) = default;
+};
+
+// Takes the step that stands at `state`. False where the walk finishes, at a name of one
+// order; otherwise `state` becomes the next one and the names put in front are appended to
+// `chain`, which is held start first, when there is one. A name of no or of 3 and more
+// orders fails.
+bool step(const Graph& graph, State& state, std::vector<std::string_view>* chain) {
+  const std::span<const std::string_view> neighbours = graph.neighbours(state.first, state.at);
+  if (neighbours.size() == 1) {
+    return false;
+  }
+  if (neighbours.size() != 2) {
+    unexpectedNodes(state.at);
+  }
+  std::array<std::string_view, 2> front;
+  std::size_t count = 0;
+  for (const std::string_view name : neighbours) {
+    if (name != state.second) {
+      front[count++] = name;
+    }
+  }
+  if (chain != nullptr) {
+    for (std::size_t k = count; k-- > 0;) {
+      chain->push_back(front[k]);
+    }
+  }
+  // When both neighbours are the second name the chain does not grow, and the next step
+  // stands at the same two names in the other kind.
+  if (count == 1) {
+    state.second = state.first;
+  } else if (count == 2) {
+    state.second = front[1];
+  }
+  if (count > 0) {
+    state.first = front[0];
+  }
+  state.at = other(state.at);
+  return true;
+}
+
+// The kind of name at the first state of a walk that comes round again, given that its
+// states repeat every `cycle` steps: one cursor `cycle` steps ahead of the other meets it
+// there.
+Kind firstRepeated(const Graph& graph, State start, std::size_t cycle) {
+  State ahead = start;
+  for (std::size_t k = 0; k < cycle; ++k) {
+    step(graph, ahead, nullptr);
+  }
+  while (!(start == ahead)) {
+    step(graph, start, nullptr);
+    step(graph, ahead, nullptr);
+  }
+  return start.at;
+}
+
 // Both walk steps as one loop that alternates the kinds, so a long chain needs no deep
 // stack. The chain is held reversed, start first, so that putting a name in front is an
-// append; `behind` holds every node but the one the walk stands at. A node is a name in one
-// kind: a name that is a customer and a shop is two nodes, and a walk may pass both.
+// append. Repeats are found as Brent's cycle search finds them: each state is compared with
+// one saved state, which moves on whenever the steps since it reach a power of two. That
+// keeps no state behind and catches a repeating walk within a few rounds of its cycle.
 Group walk(const Graph& graph, std::vector<std::string_view> chain, Kind at) {
-  std::array<std::unordered_set<std::string_view>, 2> behind;
-  const auto passed = [&behind](Kind kind) -> std::unordered_set<std::string_view>& {
-    return behind[kind == Kind::customer ? 0 : 1];
-  };
-  Kind kind = at;
-  for (auto name = chain.rbegin() + 1; name != chain.rend(); ++name) {
-    kind = other(kind);
-    passed(kind).insert(*name);
-  }
-  // Set by a step whose two neighbours were both the name it came from: the next step stands
-  // at the same name again.
-  bool stalled = false;
-  for (;;) {
-    const std::string_view first = chain.back();
-    const std::string_view second = chain[chain.size() - 2];
-    const std::span<const std::string_view> neighbours = graph.neighbours(first, at);
-    if (neighbours.size() == 1) {
-      break;
+  const State start{chain.back(), chain[chain.size() - 2], at};
+  State state = start;
+  State saved = start;
+  std::size_t round = 1;
+  std::size_t since = 0;
+  while (step(graph, state, &chain)) {
+    ++since;
+    if (state == saved) {
+      doesNotEnd(firstRepeated(graph, start, since));
     }
-    // Going on from a node the walk has passed would run round a cycle for ever.
-    if (neighbours.size() != 2 || stalled || passed(at).contains(first)) {
-      unexpectedNodes(at);
+    if (since == round) {
+      saved = state;
+      round *= 2;
+      since = 0;
     }
-    stalled = true;
-    Kind backKind = at;
-    for (auto next = neighbours.rbegin(); next != neighbours.rend(); ++next) {
-      if (*next != second) {
-        passed(backKind).insert(chain.back());
-        chain.push_back(*next);
-        backKind = other(at);
-        stalled = false;
-      }
-    }
-    at = other(at);
   }
   return reverseIfNeeded(Group(chain.rbegin(), chain.rend()));
 }
@@ -99,8 +151,7 @@ std::vector<std::string_view> startFirst(const Group& partial) {
 }
 
 // Walks from every name of one order in the role `end` whose partner has two orders.
-Groups walksFrom(OrderList list, Kind end) {
-  const Graph graph(list);
+Groups walksFrom(const Graph& graph, Kind end) {
   const RoleIndex& ends = end == Kind::shop ? graph.shops : graph.customers;
   const RoleIndex& inner = end == Kind::shop ? graph.customers : graph.shops;
   Groups chains;
@@ -136,16 +187,18 @@ Group chainContWithC(OrderList list, const Group& partial) {
 }
 
 Groups chainStartShop(OrderList list) {
-  return walksFrom(list, Kind::shop);
+  return walksFrom(Graph(list), Kind::shop);
 }
 
 Groups chainStartCust(OrderList list) {
-  return walksFrom(list, Kind::customer);
+  return walksFrom(Graph(list), Kind::customer);
 }
 
 Groups chainPattern(OrderList list) {
-  Groups chains = chainStartShop(list);
-  Groups fromCustomers = chainStartCust(list);
+  // One index of the list serves the walks from both kinds of start.
+  const Graph graph(list);
+  Groups chains = walksFrom(graph, Kind::shop);
+  Groups fromCustomers = walksFrom(graph, Kind::customer);
   chains.insert(chains.end(), std::make_move_iterator(fromCustomers.begin()),
                 std::make_move_iterator(fromCustomers.end()));
   std::ranges::sort(chains);

@@ -11,11 +11,17 @@ Group reverseIfNeeded(Group names);
 
 // Walk steps on a partial chain: the name added last first, the chain start last.
 // chainContWithS stands at a customer and takes its shops, chainContWithC stands at a shop
-// and takes its customers; each hands on to the other until a name of one order ends the
-// chain, which is returned with its smaller end first. A name of no or of 3 and more
-// orders, or coming back to a name already in the partial chain, is the FatalError
-// "chainS: unexpected number of nodes" at a customer, "chainC: unexpected number of nodes"
-// at a shop. A partial chain of fewer than two names is a FatalError.
+// and takes its customers, in list order, repeats kept. At a name of one order the walk
+// finishes with the partial chain, smaller end first (reverseIfNeeded). At a name of two
+// orders, each of its two neighbours that differs from the second name is put in front, in
+// list order (the second name is left out wherever it stands), and the other step goes on;
+// a walk may pass a name more than once. At a name of no or of 3 and more orders the walk
+// fails with the FatalError "chainS: unexpected number of nodes" at a customer, "chainC:
+// unexpected number of nodes" at a shop. The next step depends only on the first name, the
+// second and the kind of name it stands at; a walk on which these come round again never
+// ends, and fails when they first do, with "chainS: the walk does not end" or "chainC: the
+// walk does not end" for the kind it then stands at. Walks from chain starts never come
+// round again. A partial chain of fewer than two names is a FatalError.
 Group chainContWithS(OrderList list, const Group& partial);
 Group chainContWithC(OrderList list, const Group& partial);
 

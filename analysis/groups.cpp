@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "analysis/pairs_check.hpp"
-#include "analysis/role_index.hpp"
+#include "analysis/detail/pairs_check.hpp"
+#include "analysis/detail/role_index.hpp"
 #include "data/fatal.hpp"
 
 namespace routecheck {

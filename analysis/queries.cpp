@@ -1,6 +1,6 @@
 #include "analysis/queries.hpp"
 
-#include "analysis/role_index.hpp"
+#include "analysis/detail/role_index.hpp"
 
 namespace routecheck {
 namespace {

@@ -131,6 +131,8 @@ TEST_P(WalkSteps, FinishOrFail) {
 
 const Failure chainS{"chainS: unexpected number of nodes", "chainContWithS"};
 const Failure chainC{"chainC: unexpected number of nodes", "chainContWithC"};
+const Failure chainSEndless{"chainS: the walk does not end", "chainContWithS"};
+const Failure chainCEndless{"chainC: the walk does not end", "chainContWithC"};
 
 // Two names joined by two orders in each direction.
 const std::vector<Order> doubledBothWays{{"p2", "p3"}, {"p2", "p3"}, {"p3", "p2"}, {"p3", "p2"}};
@@ -142,10 +144,18 @@ INSTANTIATE_TEST_SUITE_P(
         WalkCase{"from the customer p3", {}, chainContWithC, {"p22", "p3"}, day4Long},
         WalkCase{"from the customer p27, turned", {}, chainContWithC, {"p11", "p27"}, day4Long},
         WalkCase{"from p3, one step on", {}, chainContWithS, {"p40", "p22", "p3"}, day4Long},
-        // Round the cycle p41, p17, p26, p12, p29, p15 back to the name it started from.
-        WalkCase{"round the cycle to the shop p15", {}, chainContWithS, {"p41", "p15"}, chainC},
-        WalkCase{
-            "round the cycle to the customer p41", {}, chainContWithC, {"p15", "p41"}, chainS}));
+        // Round the cycle p41, p17, p26, p12, p29, p15 and back to the first two names,
+        // whichever kind of name the walk enters it from.
+        WalkCase{"round the cycle from the customer p41",
+                 {},
+                 chainContWithS,
+                 {"p41", "p15"},
+                 chainSEndless},
+        WalkCase{"round the cycle from the shop p15",
+                 {},
+                 chainContWithC,
+                 {"p15", "p41"},
+                 chainCEndless}));
 
 INSTANTIATE_TEST_SUITE_P(
     Small, WalkSteps,
@@ -164,14 +174,70 @@ INSTANTIATE_TEST_SUITE_P(
         // as a shop, which has no orders.
         WalkCase{
             "one order twice", {{"p2", "p3"}, {"p2", "p3"}}, chainContWithS, {"p2", "p3"}, chainC},
-        // As above, but p2 is the shop of two orders too: the walk would never end.
+        // As above, but p2 as a shop has the customers p5 and p6: both go in front, and p5
+        // has one order.
+        WalkCase{"one order twice, then two customers",
+                 {{"p2", "p3"}, {"p2", "p3"}, {"p5", "p2"}, {"p6", "p2"}},
+                 chainContWithS,
+                 {"p2", "p3"},
+                 Group{"p3", "p2", "p6", "p5"}},
+        // As above, but p5 has three orders: the failure is that of the step standing there.
         WalkCase{
-            "two names doubled both ways", doubledBothWays, chainContWithS, {"p2", "p3"}, chainC},
+            "one order twice, then a customer of three",
+            {{"p2", "p3"}, {"p2", "p3"}, {"p5", "p2"}, {"p6", "p2"}, {"p5", "p7"}, {"p5", "p8"}},
+            chainContWithS,
+            {"p2", "p3"},
+            chainS},
+        // The walk stands at names the partial chain holds already, and finishes.
+        WalkCase{"on through names already in the chain",
+                 {{"p3", "p4"}, {"p2", "p4"}},
+                 chainContWithC,
+                 {"p4", "p2", "p4", "p2"},
+                 Group{"p2", "p4", "p2", "p4", "p3"}},
+        // p3 the shop is stood at twice, after p2 and after p5, before p4 ends the walk.
+        WalkCase{"a shop passed twice",
+                 {{"p5", "p3"}, {"p5", "p4"}, {"p4", "p3"}},
+                 chainContWithC,
+                 {"p3", "p2"},
+                 Group{"p2", "p3", "p4", "p5", "p3", "p4"}},
+        // p6 the customer stands in the partial chain; p6 the shop, next, has no orders.
+        WalkCase{"a name of no orders after a name in the chain",
+                 {{"p6", "p5"}, {"p6", "p5"}},
+                 chainContWithS,
+                 {"p6", "p5", "p6"},
+                 chainC},
+        // Neither shop of p4 is p6: both go in front, and p5 has three customers.
+        WalkCase{"a name of three orders after a name in the chain",
+                 {{"p6", "p5"}, {"p4", "p5"}, {"p4", "p5"}},
+                 chainContWithS,
+                 {"p4", "p6", "p4"},
+                 chainC},
+        // p2 as a customer and as a shop: p3 is both neighbours each time, and after two
+        // steps the walk stands where it began.
+        WalkCase{"two names doubled both ways",
+                 doubledBothWays,
+                 chainContWithS,
+                 {"p2", "p3"},
+                 chainSEndless},
         WalkCase{"four names in a ring",
                  {{"p2", "p3"}, {"p2", "p4"}, {"p5", "p3"}, {"p5", "p4"}},
                  chainContWithS,
                  {"p2", "p3"},
-                 chainC}));
+                 chainSEndless},
+        // (p3 p4), then (p6 p6 ...) at a shop, (p3 p3 ...) at a customer, and (p6 p6 ...)
+        // again: the walk entered at a customer comes round at a shop.
+        WalkCase{"round from the second step",
+                 {{"p3", "p6"}, {"p3", "p6"}},
+                 chainContWithS,
+                 {"p3", "p4"},
+                 chainCEndless},
+        // (p5 p5) at a customer, (p2 p3) at a shop, then (p5 p2) at a customer, which comes
+        // again four steps later.
+        WalkCase{"round from the third step",
+                 {{"p5", "p2"}, {"p2", "p2"}, {"p5", "p3"}, {"p2", "p3"}},
+                 chainContWithS,
+                 {"p5", "p5"},
+                 chainSEndless}));
 
 TEST(WalkSteps, NeedTwoNamesBeforeLookingAtTheList) {
   struct Case {
@@ -306,13 +372,13 @@ TEST_F(MillionOrders, FormOneChain) {
   EXPECT_EQ(chainPattern(line()), Groups{expected});
 }
 
-TEST_F(MillionOrders, ClosedIntoARingFailBackAtTheStart) {
+TEST_F(MillionOrders, ClosedIntoARingDoNotEnd) {
   std::vector<Order> ring = line();
   ring.back().shop = shop[0];
   EXPECT_EQ(outcomeOf([&] {
               return chainContWithS(ring, {customer[0], shop[0]});
             }),
-            Outcome<Group>{chainC});
+            Outcome<Group>{chainSEndless});
   EXPECT_EQ(chainPattern(ring), Groups{});
 }
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "analysis/pairs_check.hpp"
+#include "analysis/detail/pairs_check.hpp"
 #include "data/orders.hpp"
 #include "tests/analysis/support.hpp"
 

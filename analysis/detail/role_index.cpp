@@ -1,4 +1,4 @@
-#include "analysis/role_index.hpp"
+#include "analysis/detail/role_index.hpp"
 
 #include <algorithm>
 #include <utility>
@@ -6,20 +6,23 @@
 namespace routecheck::detail {
 
 RoleIndex::RoleIndex(OrderList list, Role role, Role partner) {
-  std::vector<std::pair<std::string_view, std::size_t>> byName;
+  using Entry = std::pair<std::string_view, std::string_view>;
+  std::vector<Entry> byName;
   byName.reserve(list.size());
-  for (std::size_t place = 0; place < list.size(); ++place) {
-    byName.emplace_back(list[place].*role, place);
+  for (const Order& order : list) {
+    byName.emplace_back(order.*role, order.*partner);
   }
-  // By name, then by place, so that each name's partners keep the list order.
-  std::ranges::sort(byName);
+  // Stable, so that each name's partners keep the list order.
+  std::ranges::stable_sort(byName, {}, &Entry::first);
+  names_.reserve(list.size());
+  starts_.reserve(list.size() + 1);
   partners_.reserve(list.size());
-  for (const auto& [name, place] : byName) {
+  for (const auto& [name, other] : byName) {
     if (names_.empty() || names_.back() != name) {
       names_.push_back(name);
       starts_.push_back(partners_.size());
     }
-    partners_.push_back(list[place].*partner);
+    partners_.push_back(other);
   }
   starts_.push_back(partners_.size());
 }
