@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "evaluation/detail/builtin_batch.hpp"
+#include "evaluation/detail/builtin_run.hpp"
 #include "evaluation/detail/chunk.hpp"
 #include "evaluation/detail/unicode.hpp"
 
@@ -16,11 +17,11 @@
 
 // A large route is millions of built-in names, two or three bytes each. A tokenizer that
 // decides byte by byte where words end mispredicts a branch at nearly every word, so the text
-// goes in chunks of 64 bytes, each seen as bit masks of its byte classes (SSE2 makes them 16
-// bytes at a time). Where the masks show that every word that begins in the chunk is a
-// built-in name, the words are taken from the masks by bit tricks and their ids from a small
-// table. Any other chunk (other words, bytes beyond ASCII) goes to the careful path, which
-// handles every word.
+// goes in chunks of 64 bytes. Runs of chunks in which every word is a built-in name go the
+// fast way (detail/builtin_run.hpp), with no branch per name. Any other chunk (other words,
+// bytes beyond ASCII) goes to the careful path, which handles every word: its quick part
+// takes the words of an ASCII chunk from bit masks of its byte classes (SSE2 makes them 16
+// bytes at a time).
 
 namespace routecheck {
 namespace detail {
@@ -81,72 +82,6 @@ std::uint64_t bits(__m128i mask, unsigned k) {
 #else
   return detail::classifyPortable(chunk);
 #endif
-}
-
-// The class of the bytes `shift` places on (1 to 3), across the chunk's end: bit k for byte
-// k + shift.
-std::uint64_t ahead(std::uint64_t here, std::uint64_t next, unsigned shift) {
-  return (here >> shift) | (next << (64 - shift));
-}
-
-// The id of a built-in name, indexed by its second byte's low four bits (the digit) and its
-// third byte's low five bits above them: white space there (the blank gives 0, tab to
-// carriage return 9 to 13) ends a name of two bytes, a digit (16 to 25) makes one of three.
-// 0xFF where that is no built-in name. The two bytes are one 16-bit load and one mask.
-constexpr auto builtinIdTable = [] {
-  std::array<BuiltinId, 0x1F10> ids{};
-  ids.fill(0xFF);
-  const auto at = [&ids](unsigned tens, unsigned third) -> BuiltinId& {
-    return ids[tens | third << 8];
-  };
-  for (unsigned tens = 1; tens <= 9; ++tens) {
-    for (const unsigned end : {0u, 9u, 10u, 11u, 12u, 13u}) {
-      at(tens, end) = static_cast<BuiltinId>(tens - 1);
-    }
-    for (unsigned ones = 0; ones <= 9; ++ones) {
-      if (const unsigned number = tens * 10 + ones; number <= builtinCount) {
-        at(tens, 16 + ones) = static_cast<BuiltinId>(number - 1);
-      }
-    }
-  }
-  return ids;
-}();
-
-// Appends the words that begin in the chunk when each of them is a built-in name ("p" or "P",
-// then 1 to 51 without leading zero) followed by ASCII white space; false, with nothing
-// appended, when the chunk needs the careful path. `carry` is 1 when the byte before the
-// chunk ends a word that was already taken. The 64 bytes after the chunk are `next`.
-bool builtinChunk(const unsigned char* chunk, const ChunkClasses& here, const ChunkClasses& next,
-                  std::uint64_t carry, Path& path) {
-  const std::uint64_t inWord = ~here.space;
-  std::uint64_t starts = inWord & ~((inWord << 1) | carry);
-  // The masks settle the shape: "p", a digit, then white space or a digit and white space.
-  // That also turns away every chunk with a byte beyond ASCII, as such a byte is no white
-  // space here and so stands in a word. The table settles the number.
-  const std::uint64_t shaped =
-      here.p & ahead(here.digit, next.digit, 1) &
-      (ahead(here.space, next.space, 2) |
-       (ahead(here.digit, next.digit, 2) & ahead(here.space, next.space, 3)));
-  if ((starts & ~shaped) != 0) {
-    return false;
-  }
-  // A chunk holds at most 22 names; the ids are written first and taken if all are valid.
-  BuiltinId* const out = BuiltinBatch::room(path, 32);
-  std::size_t count = 0;
-  unsigned invalid = 0;
-  while (starts != 0) {
-    const unsigned char* const name = chunk + static_cast<unsigned>(std::countr_zero(starts));
-    starts &= starts - 1;
-    const unsigned secondAndThird = name[1] | unsigned{name[2]} << 8;
-    const BuiltinId id = builtinIdTable[secondAndThird & 0x1F0F];
-    out[count++] = id;
-    invalid |= id;
-  }
-  if ((invalid & 0x80) != 0) {
-    return false;  // a leading zero, or a number above 51
-  }
-  BuiltinBatch::append(path, count);
-  return true;
 }
 
 bool isAsciiSpace(unsigned char byte) {
@@ -261,29 +196,23 @@ void PathBuilder::feed(std::string_view utf8Text) {
     at = space.at + space.length;
   }
   // From here on `at` is not inside a word, but for the rest of one already taken when
-  // `carry` is 1. Each chunk is judged together with the 64 bytes after it, where its last
-  // name may end.
-  std::uint64_t carry = 0;
-  ChunkClasses here{};
-  bool classified = false;
-  while (size - at >= 2 * chunkSize) {
-    if (!classified) {
-      here = classifyChunk(text + at);
+  // `inWord` is 1.
+  std::uint64_t inWord = 0;
+  while (size - at >= detail::builtinRunLookahead) {
+    BuiltinId* const ids = BuiltinBatch::room(path_, (size - at) / 2 + 16);
+    const detail::BuiltinRun run = detail::builtinRun(text, size, at, inWord, ids);
+    BuiltinBatch::append(path_, run.ids);
+    at = run.end;
+    inWord = run.inWord;
+    if (size - at < detail::builtinRunLookahead) {
+      break;
     }
-    const ChunkClasses next = classifyChunk(text + at + chunkSize);
-    if (builtinChunk(text + at, here, next, carry, path_)) {
-      carry = (here.space >> 63) ^ 1;
-      at += chunkSize;
-      here = next;
-      classified = true;
-      continue;
-    }
+    // A chunk with other words: the careful way through it.
     const std::size_t end = at + chunkSize;
-    at = anyWords(utf8Text, at + asciiWords(text + at, here, carry), end);
-    carry = 0;
-    classified = false;
+    at = anyWords(utf8Text, at + asciiWords(text + at, classifyChunk(text + at), inWord), end);
+    inWord = 0;
   }
-  if (carry != 0) {
+  if (inWord != 0) {
     while (at < size && !isAsciiSpace(text[at])) {
       ++at;
     }

@@ -1,5 +1,7 @@
 #include "evaluation/path.hpp"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <array>
 #include <cstdlib>
@@ -40,6 +42,27 @@ Other decodeOther(const unsigned char* marker) {
     }
   }
   return {std::string_view(reinterpret_cast<const char*>(at), length), at + length};
+}
+
+// A large path is tens of megabytes written once from start to end; in pages of 2 MiB
+// instead of 4 KiB it takes a few hundred page faults instead of tens of thousands, which
+// made a route of 256 MiB of built-in names about a quarter faster. Only a hint: where the
+// system has no such pages, or none free, the memory is the same.
+void askForHugePages(void* data, std::size_t size) {
+#if defined(MADV_HUGEPAGE)
+  constexpr std::uintptr_t hugePage = std::uintptr_t{1} << 21;
+  if (size < 4 * hugePage) {
+    return;
+  }
+  const auto from = (reinterpret_cast<std::uintptr_t>(data) + hugePage - 1) & ~(hugePage - 1);
+  const auto to = (reinterpret_cast<std::uintptr_t>(data) + size) & ~(hugePage - 1);
+  if (to > from) {
+    (void)madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+  }
+#else
+  (void)data;
+  (void)size;
+#endif
 }
 
 }  // namespace
@@ -128,6 +151,7 @@ bool ByteBuffer::tryReserve(std::size_t capacity) {
   }
   data_ = static_cast<unsigned char*>(grown);
   capacity_ = capacity;
+  askForHugePages(data_, capacity);
   return true;
 }
 
