@@ -10,6 +10,7 @@
 
 #include "data/fatal.hpp"
 #include "data/orders.hpp"
+#include "evaluation/detail/checks.hpp"
 
 namespace routecheck {
 namespace {
@@ -40,27 +41,6 @@ BuiltinSet customersAndShops(OrderList list) {
 
 bool contains(const BuiltinSet& names, Word word) {
   return word.isBuiltin() && names[word.id()];
-}
-
-// How often each id stands among the ids, counted up to two. A long route of built-in names
-// has every id twice within its first few hundred names, and after that nothing can change,
-// so the count stops there; a plain byte histogram up to that point.
-std::array<std::uint8_t, builtinCount> countsUpToTwo(std::span<const BuiltinId> ids) {
-  constexpr std::size_t stretch = 4096;
-  std::array<std::uint32_t, builtinCount> counts{};
-  for (std::size_t from = 0; from < ids.size(); from += stretch) {
-    for (const BuiltinId id : ids.subspan(from, std::min(stretch, ids.size() - from))) {
-      ++counts[id];
-    }
-    if (std::all_of(counts.begin(), counts.end(), [](std::uint32_t n) { return n >= 2; })) {
-      break;
-    }
-  }
-  std::array<std::uint8_t, builtinCount> upToTwo{};
-  for (std::size_t id = 0; id < builtinCount; ++id) {
-    upToTwo[id] = static_cast<std::uint8_t>(std::min<std::uint32_t>(counts[id], 2));
-  }
-  return upToTwo;
 }
 
 // The prefix, then the items joined by one blank. Sized before it is written, since a
@@ -165,7 +145,7 @@ std::string test3(DeferredDay&, const Path& path) {
   std::array<std::uint8_t, builtinCount> counts{};
   std::size_t otherCount = 0;
   if (path.allBuiltin()) {
-    counts = countsUpToTwo(path.builtinIds().subspan(1));
+    counts = detail::countsUpToTwo<std::uint32_t>(path.builtinIds().subspan(1));
   } else {
     for (auto it = std::next(path.begin()); it != path.end(); ++it) {
       if (const Word word = *it; !word.isBuiltin()) {

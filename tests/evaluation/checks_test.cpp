@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "data/fatal.hpp"
+#include "evaluation/detail/checks.hpp"
 #include "tests/evaluation/names.hpp"
 
 namespace routecheck {
@@ -237,6 +239,25 @@ TEST(Checks, RepeatsInLongPathsOfBuiltInNames) {
     mixed.push_back("x");
     EXPECT_EQ(test3(day, mixed), c.message) << c.name << ", with another word";
     EXPECT_EQ(test2(day, builtins), "") << c.name;
+  }
+}
+
+// The counters are cut back to two as they go, so that none wraps however often a name
+// stands; 8-bit counters show it with a few hundred copies instead of four billion.
+TEST(Checks, CountsOfRepeatsCannotWrap) {
+  struct Copies {
+    std::size_t count;
+    std::uint8_t upToTwo;
+  };
+  for (const Copies c : {Copies{0, 0}, Copies{1, 1}, Copies{2, 2}, Copies{255, 2}, Copies{256, 2},
+                         Copies{257, 2}, Copies{512, 2}, Copies{100000, 2}}) {
+    std::vector<BuiltinId> ids(c.count, 17);
+    ids.push_back(3);
+    const auto narrow = detail::countsUpToTwo<std::uint8_t>(ids);
+    EXPECT_EQ(narrow[17], c.upToTwo) << c.count << " copies";
+    EXPECT_EQ(narrow[3], 1) << c.count << " copies";
+    EXPECT_EQ(narrow[0], 0) << c.count << " copies";
+    EXPECT_EQ(detail::countsUpToTwo<std::uint32_t>(ids), narrow) << c.count << " copies";
   }
 }
 
