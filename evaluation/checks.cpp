@@ -5,15 +5,19 @@
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
+#include <optional>
 #include <span>
 #include <string_view>
 
 #include "data/fatal.hpp"
 #include "data/orders.hpp"
 #include "evaluation/detail/checks.hpp"
+#include "evaluation/detail/other_words.hpp"
 
 namespace routecheck {
 namespace {
+
+using detail::OtherWords;
 
 constexpr BuiltinId depotId = 0;
 
@@ -65,6 +69,19 @@ std::string listMessage(std::string_view prefix, const Items& items) {
   return message;
 }
 
+constexpr std::string_view unknownPrefix = "Unknown entities in path: ";
+
+// The names that test2 takes as known; nothing when no name but the depot stands in the path,
+// since then the day's order list is not consulted.
+std::optional<BuiltinSet> knownNames(DeferredDay& day, const Path& path) {
+  if (std::all_of(path.begin(), path.end(), isDepot)) {
+    return std::nullopt;
+  }
+  BuiltinSet known = customersAndShops(orders(day.request()));
+  known.set(depotId);
+  return known;
+}
+
 FatalError emptyPath() {
   return FatalError("the path is empty");
 }
@@ -92,24 +109,28 @@ std::string test1(DeferredDay&, const Path& path) {
 }
 
 std::string test2(DeferredDay& day, const Path& path) {
-  // The depot is known without the list; the first other name needs it.
-  const auto firstOther = std::find_if_not(path.begin(), path.end(), isDepot);
-  if (firstOther == path.end()) {
+  const std::optional<BuiltinSet> known = knownNames(day, path);
+  if (!known) {
     return {};
   }
-  BuiltinSet known = customersAndShops(orders(day.request()));
-  known.set(depotId);
-  // Among built-in names only, nothing is unknown when the day knows every built-in name, as
-  // each built-in day does; no need to walk a route of millions of them.
-  if (path.allBuiltin() && known.all()) {
-    return {};
+  // When the day knows every built-in name, as each built-in day does, the unknown entities
+  // are the other words, whose joined text is the list; no need to walk the path.
+  if (known->all()) {
+    if (path.allBuiltin()) {
+      return {};
+    }
+    const std::string_view joined = detail::OtherWords::joined(path);
+    std::string message;
+    message.reserve(unknownPrefix.size() + joined.size() - 1);
+    message += unknownPrefix;
+    message += joined.substr(0, joined.size() - 1);
+    return message;
   }
-  const auto isUnknown = [&known](Word word) { return !contains(known, word); };
-
+  const auto isUnknown = [&known](Word word) { return !contains(*known, word); };
   std::size_t count = 0;
   std::size_t bytes = 0;
-  for (auto it = firstOther; it != path.end(); ++it) {
-    if (const Word word = *it; isUnknown(word)) {
+  for (const Word word : path) {
+    if (isUnknown(word)) {
       ++count;
       bytes += word.text().size();
     }
@@ -117,15 +138,13 @@ std::string test2(DeferredDay& day, const Path& path) {
   if (count == 0) {
     return {};
   }
-
   // A second pass writes the message, so it is allocated once at its final size.
-  constexpr std::string_view prefix = "Unknown entities in path: ";
   std::string message;
-  message.reserve(prefix.size() + bytes + count - 1);
-  message += prefix;
+  message.reserve(unknownPrefix.size() + bytes + count - 1);
+  message += unknownPrefix;
   bool first = true;
-  for (auto it = firstOther; it != path.end(); ++it) {
-    if (const Word word = *it; isUnknown(word)) {
+  for (const Word word : path) {
+    if (isUnknown(word)) {
       if (!first) {
         message += ' ';
       }
@@ -133,6 +152,17 @@ std::string test2(DeferredDay& day, const Path& path) {
       first = false;
     }
   }
+  return message;
+}
+
+std::string detail::test2Taking(DeferredDay& day, Path& path) {
+  const std::optional<BuiltinSet> known = knownNames(day, path);
+  if (!known || !known->all() || path.allBuiltin()) {
+    return test2(day, path);
+  }
+  std::string message = OtherWords::take(path);
+  message.pop_back();
+  message.insert(0, unknownPrefix);
   return message;
 }
 

@@ -9,6 +9,7 @@
 #include "evaluation/detail/builtin_batch.hpp"
 #include "evaluation/detail/builtin_run.hpp"
 #include "evaluation/detail/chunk.hpp"
+#include "evaluation/detail/other_words.hpp"
 #include "evaluation/detail/unicode.hpp"
 
 #if defined(__SSE2__)
@@ -46,6 +47,7 @@ using detail::BuiltinBatch;
 using detail::ChunkClasses;
 using detail::decodeUtf8;
 using detail::isWhiteSpace;
+using detail::OtherWords;
 
 constexpr std::size_t chunkSize = 64;
 
@@ -176,23 +178,21 @@ ChunkClasses detail::classify(const unsigned char* chunk) {
 }
 
 void PathBuilder::expectBytes(std::size_t textBytes) {
-  // A word takes at most 1.5 times its text with one separator, and capacity that is
-  // never written costs no memory, so the hint can be that bound.
-  path_.reserveBytes(textBytes + textBytes / 2 + 2);
+  path_.expectTextBytes(textBytes);
 }
 
 void PathBuilder::feed(std::string_view utf8Text) {
   const auto* text = reinterpret_cast<const unsigned char*>(utf8Text.data());
   const std::size_t size = utf8Text.size();
   std::size_t at = 0;
-  if (!partial_.empty()) {
+  if (open_) {
     const Space space = findSpace(utf8Text, 0);
-    partial_ += utf8Text.substr(0, space.at);
+    OtherWords::extendLowering(path_, utf8Text.substr(0, space.at));
     if (space.length == 0) {
       return;
     }
-    addWord(partial_);
-    partial_.clear();
+    OtherWords::close(path_);
+    open_ = false;
     at = space.at + space.length;
   }
   // From here on `at` is not inside a word, but for the rest of one already taken when
@@ -255,7 +255,9 @@ std::size_t PathBuilder::anyWords(std::string_view text, std::size_t at, std::si
     }
     const Space space = findSpace(text, at);
     if (space.length == 0) {
-      partial_.assign(text.substr(at));
+      OtherWords::open(path_);
+      OtherWords::extendLowering(path_, text.substr(at));
+      open_ = true;
       return text.size();
     }
     addWord(text.substr(at, space.at - at));
@@ -264,19 +266,15 @@ std::size_t PathBuilder::anyWords(std::string_view text, std::size_t at, std::si
 }
 
 void PathBuilder::addWord(std::string_view word) {
-  if (word.find('P') == std::string_view::npos) {
-    path_.push_back(word);
-    return;
-  }
-  scratch_.assign(word);
-  std::replace(scratch_.begin(), scratch_.end(), 'P', 'p');
-  path_.push_back(scratch_);
+  OtherWords::open(path_);
+  OtherWords::extendLowering(path_, word);
+  OtherWords::close(path_);
 }
 
 Path PathBuilder::finish() && {
-  if (!partial_.empty()) {
-    addWord(partial_);
-    partial_.clear();
+  if (open_) {
+    OtherWords::close(path_);
+    open_ = false;
   }
   return std::move(path_);
 }

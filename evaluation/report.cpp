@@ -15,6 +15,7 @@
 
 #include "data/fatal.hpp"
 #include "evaluation/checks.hpp"
+#include "evaluation/detail/checks.hpp"
 #include "evaluation/load.hpp"
 
 // A short route's run is mostly start-up, and loading libm for its sqrt and nearbyint alone
@@ -91,14 +92,25 @@ std::string integralDigits(double value) {
 
 }  // namespace
 
-std::string testing(DeferredDay& day, const Path& path) {
-  for (const auto check : {test1, test2, test3, test4, test5, test6}) {
-    std::string message = check(day, path);
+namespace {
+
+constexpr std::array checksInOrder{test1, test2, test3, test4, test5, test6};
+
+// The first non-empty message of the checks from the `first`-th on, or "ok".
+std::string firstMessage(DeferredDay& day, const Path& path, std::size_t first) {
+  for (std::size_t k = first; k < checksInOrder.size(); ++k) {
+    std::string message = checksInOrder[k](day, path);
     if (!message.empty()) {
       return message;
     }
   }
   return "ok";
+}
+
+}  // namespace
+
+std::string testing(DeferredDay& day, const Path& path) {
+  return firstMessage(day, path, 0);
 }
 
 Coordinates coordinatesOf(Word name) {
@@ -146,7 +158,15 @@ std::string lengthDigits(double length) {
 
 std::string processing(std::pair<DeferredDay, Path> request) {
   auto& [day, path] = request;
-  std::string report = testing(day, path);
+  // As testing, but the path is not needed after a failed check, so test2's list of unknown
+  // words may take over its text of them.
+  std::string report = test1(day, path);
+  if (report.empty()) {
+    report = detail::test2Taking(day, path);
+  }
+  if (report.empty()) {
+    report = firstMessage(day, path, 2);
+  }
   if (report != "ok") {
     return report;
   }

@@ -28,6 +28,8 @@ class ByteBuffer {
     return data_ + size_;
   }
   void commit(std::size_t count) { size_ += count; }
+  // Only for a non-empty buffer.
+  unsigned char& back() { return data_[size_ - 1]; }
   void push_back(unsigned char byte) {
     *room(1) = byte;
     ++size_;

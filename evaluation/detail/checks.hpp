@@ -6,10 +6,19 @@
 #include <cstdint>
 #include <limits>
 #include <span>
+#include <string>
+
+#include "evaluation/day.hpp"
 
 #include "evaluation/path.hpp"
 
 namespace routecheck::detail {
+
+// test2 for a path that is not needed once the check fails, as in a run: the message of a
+// route full of unknown words, as long as the route file, may then take over the path's own
+// text of those words instead of standing beside it, and the path is left empty. A path that
+// passes is left as it was.
+std::string test2Taking(DeferredDay& day, Path& path);
 
 // How often each id stands among the ids, counted up to two, in counters of type Count. A
 // long route of built-in names often has every id twice early on, and after that nothing can

@@ -242,6 +242,26 @@ TEST(Checks, RepeatsInLongPathsOfBuiltInNames) {
   }
 }
 
+// In a run, test2 may take the path's text of its other words for its message: the message is
+// test2's, and the path is left empty only when the message is not.
+TEST(Checks, KnownNamesTakingThePathGiveTheSameMessage) {
+  for (const std::string route : {"p1 x p2 y z p1", "p1 p2 p1", "p1 p1", "x", "p1 P1 p7 p1", "",
+                                  "p1 a b c d e f g h i j k l m n o p q r s t u v w x y z p1"}) {
+    for (const char* dayText : {"1", "4"}) {
+      DeferredDay day = DeferredDay::fromText(dayText);
+      const Path path = pathOf(route);
+      const std::string expected = test2(day, path);
+      Path taken = path;
+      EXPECT_EQ(detail::test2Taking(day, taken), expected) << route;
+      EXPECT_EQ(taken.empty(), !expected.empty() || path.empty()) << route;
+    }
+  }
+  DeferredDay noDay = DeferredDay::fromText("5");
+  Path path = pathOf("p1 p1 p1");
+  EXPECT_EQ(detail::test2Taking(noDay, path), "");
+  EXPECT_EQ(path.size(), 3u);
+}
+
 // The counters are cut back to two as they go, so that none wraps however often a name
 // stands; 8-bit counters show it with a few hundred copies instead of four billion.
 TEST(Checks, CountsOfRepeatsCannotWrap) {

@@ -238,6 +238,10 @@ TEST(Processing, ReportsTheLengthOfARouteThatPassesEveryCheck) {
 TEST(Processing, ReportsTheFailingCheckUnchanged) {
   EXPECT_EQ(processing({DeferredDay::fromText("abc"), pathOf("p2 p1")}),
             "P1 is not located at the beginning of path");
+  EXPECT_EQ(processing({DeferredDay::fromText("1"), pathOf("p1 x p52 y p1")}),
+            "Unknown entities in path: x p52 y");
+  EXPECT_EQ(processing({DeferredDay::fromText("1"), pathOf("p1 p2 p2 p1")}),
+            "Multiple occurences in path: p2");
   EXPECT_EQ(processing({DeferredDay::fromText("2"), pathOf(day2RouteP18Moved)}),
             "Bad load ordering, unable unload for: p7");
 }
