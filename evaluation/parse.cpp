@@ -110,26 +110,6 @@ inline std::size_t spaceLength(std::string_view text, std::size_t at) {
   return mayLeadSpace(lead) ? wideSpaceLength(text, at) : 0;
 }
 
-// The first byte at or after `at` that is ASCII white space or may begin other white space;
-// the end of the text when there is none. Long words are crossed 16 bytes at a time.
-std::size_t nextCandidate(std::string_view text, std::size_t at) {
-  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
-#if defined(__SSE2__)
-  for (; text.size() - at >= 16; at += 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
-    const __m128i lead = _mm_or_si128(_mm_cmpeq_epi8(v, all(static_cast<char>(0xC2))),
-                                      within(v, static_cast<char>(0xE1), static_cast<char>(0xE3)));
-    if (const int mask = _mm_movemask_epi8(_mm_or_si128(asciiSpace(v), lead)); mask != 0) {
-      return at + static_cast<std::size_t>(std::countr_zero(static_cast<unsigned>(mask)));
-    }
-  }
-#endif
-  while (at < text.size() && !isAsciiSpace(bytes[at]) && !mayLeadSpace(bytes[at])) {
-    ++at;
-  }
-  return at;
-}
-
 struct Space {
   std::size_t at;
   std::size_t length;  // 0: there is none, and `at` is the end of the text
@@ -138,7 +118,7 @@ struct Space {
 // The first white-space character at or after `at`.
 Space findSpace(std::string_view text, std::size_t at) {
   for (;; ++at) {
-    at = nextCandidate(text, at);
+    at = detail::nextCandidate(text, at);
     if (at == text.size()) {
       return {at, 0};
     }
@@ -146,18 +126,6 @@ Space findSpace(std::string_view text, std::size_t at) {
       return {at, length};
     }
   }
-}
-
-bool isAscii(const unsigned char* chunk) {
-#if defined(__SSE2__)
-  const auto load = [chunk](unsigned k) {
-    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(chunk + k));
-  };
-  return _mm_movemask_epi8(
-             _mm_or_si128(_mm_or_si128(load(0), load(16)), _mm_or_si128(load(32), load(48)))) == 0;
-#else
-  return std::all_of(chunk, chunk + chunkSize, [](unsigned char byte) { return byte < 0x80; });
-#endif
 }
 
 std::size_t skipSpace(std::string_view text, std::size_t at) {
@@ -175,6 +143,46 @@ std::size_t skipSpace(std::string_view text, std::size_t at) {
 
 ChunkClasses detail::classify(const unsigned char* chunk) {
   return classifyChunk(chunk);
+}
+
+std::size_t detail::nextCandidatePortable(std::string_view text, std::size_t at) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  while (at < text.size() && !isAsciiSpace(bytes[at]) && !mayLeadSpace(bytes[at])) {
+    ++at;
+  }
+  return at;
+}
+
+// Long words are crossed 16 bytes at a time.
+std::size_t detail::nextCandidate(std::string_view text, std::size_t at) {
+#if defined(__SSE2__)
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  for (; text.size() - at >= 16; at += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
+    const __m128i lead = _mm_or_si128(_mm_cmpeq_epi8(v, all(static_cast<char>(0xC2))),
+                                      within(v, static_cast<char>(0xE1), static_cast<char>(0xE3)));
+    if (const int mask = _mm_movemask_epi8(_mm_or_si128(asciiSpace(v), lead)); mask != 0) {
+      return at + static_cast<std::size_t>(std::countr_zero(static_cast<unsigned>(mask)));
+    }
+  }
+#endif
+  return nextCandidatePortable(text, at);
+}
+
+bool detail::isAsciiPortable(const unsigned char* chunk) {
+  return std::all_of(chunk, chunk + chunkSize, [](unsigned char byte) { return byte < 0x80; });
+}
+
+bool detail::isAscii(const unsigned char* chunk) {
+#if defined(__SSE2__)
+  const auto load = [chunk](unsigned k) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(chunk + k));
+  };
+  return _mm_movemask_epi8(
+             _mm_or_si128(_mm_or_si128(load(0), load(16)), _mm_or_si128(load(32), load(48)))) == 0;
+#else
+  return isAsciiPortable(chunk);
+#endif
 }
 
 void PathBuilder::expectBytes(std::size_t textBytes) {
@@ -227,7 +235,7 @@ void PathBuilder::feed(std::string_view utf8Text) {
 std::size_t PathBuilder::asciiWords(const unsigned char* chunk, const ChunkClasses& here,
                                     std::uint64_t carry) {
   const std::uint64_t inWord = ~here.space;
-  if (!isAscii(chunk)) {
+  if (!detail::isAscii(chunk)) {
     return carry != 0 ? static_cast<std::size_t>(std::countr_zero(~inWord)) : 0;
   }
   std::uint64_t starts = inWord & ~((inWord << 1) | carry);

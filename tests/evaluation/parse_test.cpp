@@ -341,6 +341,41 @@ TEST(ChunkClassification, AgreesWithThePortableOne) {
       (detail::ChunkClasses{bitsAt({2, 5, 6, 7, 8, 9}), bitsAt({0, 3}), bitsAt({1, 4, 10, 11})}));
 }
 
+// The careful way's vector scans are the portable ones, for each byte value at each place of
+// texts around the vector widths.
+TEST(CarefulScans, AgreeWithThePortableOnes) {
+  for (std::size_t size = 0; size <= 70; ++size) {
+    for (std::size_t place = 0; place < size; ++place) {
+      for (unsigned byte = 0; byte < 256; ++byte) {
+        std::string text(size, 'a');
+        text[place] = static_cast<char>(byte);
+        for (const std::size_t at : {std::size_t{0}, std::size_t{1}, place}) {
+          if (at <= size) {
+            ASSERT_EQ(detail::nextCandidate(text, at), detail::nextCandidatePortable(text, at))
+                << "byte " << byte << " at " << place << " of " << size << ", from " << at;
+          }
+        }
+      }
+    }
+  }
+  for (unsigned byte = 0; byte < 256; ++byte) {
+    for (std::size_t place = 0; place < 64; ++place) {
+      unsigned char chunk[64];
+      std::fill(std::begin(chunk), std::end(chunk), static_cast<unsigned char>('a'));
+      chunk[place] = static_cast<unsigned char>(byte);
+      ASSERT_EQ(detail::isAscii(chunk), detail::isAsciiPortable(chunk)) << byte << " at " << place;
+      ASSERT_EQ(detail::isAsciiPortable(chunk), byte < 0x80);
+    }
+  }
+  // The bytes that may begin white space, and those next to them that do not.
+  for (const unsigned char lead : {0x09, 0x0D, 0x20, 0xC2, 0xE1, 0xE2, 0xE3}) {
+    EXPECT_EQ(detail::nextCandidatePortable(std::string("ab") + static_cast<char>(lead), 0), 2u);
+  }
+  for (const unsigned char other : {0x08, 0x0E, 0x1F, 0x21, 0xC1, 0xC3, 0xE0, 0xE4, 0xA0}) {
+    EXPECT_EQ(detail::nextCandidatePortable(std::string("ab") + static_cast<char>(other), 0), 3u);
+  }
+}
+
 // The fast way through built-in names, in each version this platform has, against the
 // portable one: where it stops, what it writes and what it says of the byte before.
 struct RunResult {
