@@ -4,6 +4,7 @@
 #include <bit>
 
 #if defined(__SSE2__)
+#include <cpuid.h>
 #include <immintrin.h>
 #endif
 
@@ -268,8 +269,40 @@ constexpr auto gatherTable = [] {
 
 #undef ROUTECHECK_AVX2
 
+namespace {
+
+// By CPUID itself, not __builtin_cpu_supports: that links in a start-up routine that asks the
+// processor about every feature, and on a virtual machine each question traps to the host,
+// which was a noticeable part of a short run.
+bool detectAvx2() {
+  unsigned a = 0;
+  unsigned b = 0;
+  unsigned c = 0;
+  unsigned d = 0;
+  if (__get_cpuid(1, &a, &b, &c, &d) == 0) {
+    return false;
+  }
+  constexpr unsigned popcnt = 1u << 23;
+  constexpr unsigned osxsave = 1u << 27;
+  constexpr unsigned avx = 1u << 28;
+  if ((c & (popcnt | osxsave | avx)) != (popcnt | osxsave | avx)) {
+    return false;
+  }
+  // The system must save the vector registers' upper halves too.
+  unsigned low = 0;
+  unsigned high = 0;
+  __asm__("xgetbv" : "=a"(low), "=d"(high) : "c"(0));
+  if ((low & 6) != 6) {
+    return false;
+  }
+  constexpr unsigned avx2 = 1u << 5;
+  return __get_cpuid_count(7, 0, &a, &b, &c, &d) != 0 && (b & avx2) != 0;
+}
+
+}  // namespace
+
 bool hasAvx2() {
-  static const bool has = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
+  static const bool has = detectAvx2();
   return has;
 }
 
@@ -278,8 +311,10 @@ bool hasAvx2() {
 BuiltinRun builtinRun(const unsigned char* text, std::size_t size, std::size_t at,
                       std::uint64_t inWord, BuiltinId* out) {
 #if defined(__SSE2__)
-  return hasAvx2() ? builtinRunAvx2(text, size, at, inWord, out)
-                   : builtinRunSse2(text, size, at, inWord, out);
+  // A short text is not worth asking the processor about AVX2.
+  constexpr std::size_t worthAvx2 = std::size_t{4} << 10;
+  return size - at >= worthAvx2 && hasAvx2() ? builtinRunAvx2(text, size, at, inWord, out)
+                                             : builtinRunSse2(text, size, at, inWord, out);
 #else
   return builtinRunPortable(text, size, at, inWord, out);
 #endif

@@ -411,6 +411,12 @@ void expectEveryRunAgrees(const std::string& text, std::size_t at, std::uint64_t
 #endif
 }
 
+#if defined(__SSE2__)
+TEST(BuiltinRun, FindsAvx2WhereTheProcessorHasIt) {
+  EXPECT_EQ(detail::hasAvx2(), __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt"));
+}
+#endif
+
 TEST(BuiltinRun, EveryVersionAgreesWithThePortableOne) {
   // Names that are built in, near misses, and a byte of every value, at every place of a
   // chunk and of the bytes after it.
