@@ -219,13 +219,14 @@ std::string test3(DeferredDay&, const Path& path) {
 
 std::string test4(DeferredDay& day, const Path& path) {
   const OrderList list = orders(day.request());
-  std::vector<std::string_view> names;
+  // As built-in words, which compare in name order by their ids, not by their text.
+  std::vector<Word> names;
   names.reserve(2 * list.size());
   for (const Order& order : list) {
-    names.push_back(order.customer);
+    names.push_back(Word::builtin(listId(order.customer)));
   }
   for (const Order& order : list) {
-    names.push_back(order.shop);
+    names.push_back(Word::builtin(listId(order.shop)));
   }
   names = unique(std::move(names));
 
@@ -236,9 +237,9 @@ std::string test4(DeferredDay& day, const Path& path) {
     }
   }
   std::vector<std::string_view> missing;
-  for (std::string_view name : names) {
-    if (!visited[listId(name)]) {
-      missing.push_back(name);
+  for (const Word name : names) {
+    if (!visited[name.id()]) {
+      missing.push_back(name.text());
     }
   }
   return missing.empty() ? std::string() : listMessage("Missing in path: ", missing);

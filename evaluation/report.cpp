@@ -114,6 +114,12 @@ std::string testing(DeferredDay& day, const Path& path) {
 }
 
 Coordinates coordinatesOf(Word name) {
+  // A built-in name's id is its place in the table: no search by text, which was most of the
+  // length of a short route.
+  if (name.isBuiltin()) {
+    const Position& position = positions[name.id()];
+    return {position.x, position.y};
+  }
   const auto coordinates = findPosition(name.text());
   if (!coordinates) {
     throw FatalError("no position is named " + std::string(name.text()));
