@@ -1,5 +1,5 @@
-// Times routecheck on large and hostile generated route files against wc -w (cat for the
-// short route) and prints median wall times and peak memory.
+// Times routecheck on large and hostile generated route files, and on the day-1 example
+// route, against wc -w and cat, and prints median wall times and peak memory.
 //
 //   routecheck_bench ROUTECHECK_BINARY [RUNS]
 
@@ -30,18 +30,13 @@ extern char** environ;
 
 namespace {
 
-constexpr std::uint64_t kMiB = 1024 * 1024;
+constexpr std::uint64_t bytesPerMiB = 1024 * 1024;
 // Every buffer of this program stays this small: Linux hands the parent's peak resident
 // memory on to a child at exec, so a big buffer here would inflate every reading.
-constexpr std::size_t kBlock = 64 * 1024;
+constexpr std::size_t blockSize = 64 * 1024;
 
-constexpr int kDefaultRuns = 5;
-constexpr int kShortRouteRunsPerRun = 40;  // the short route needs many runs to time start-up
-
-constexpr std::string_view kDayOneRoute =
-    "p1 p18 p30 p44 p3 p32 p7 p38 p25 p14 p13 p45 p4 p17 p50 p43 p47 p21 p27 p5 p33 p23 p15 p34 "
-    "p37 p36 p35 p24 p2 p22 p8 p20 p41 p26 p48 p40 p9 p16 p49 p42 p28 p31 p12 p46 p10 p19 p51 "
-    "p11 p39 p6 p29 p1\n";
+constexpr int defaultRuns = 5;
+constexpr int shortRouteRunsPerRun = 40;  // the short route needs many runs to time start-up
 
 volatile std::sig_atomic_t caughtSignal = 0;
 
@@ -85,7 +80,7 @@ class FileWriter {
   explicit FileWriter(const std::string& path)
       : path_(path),
         fd_(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600)),
-        buffer_(kBlock) {
+        buffer_(blockSize) {
     if (fd_ < 0) {
       throw systemError("cannot create " + path);
     }
@@ -156,23 +151,23 @@ class FileWriter {
 // separator (mostly a blank, now and then a line feed), then blanks and a final "p1".
 template <typename NextWord>
 void writeRoute(const std::string& path, std::uint64_t size, NextWord nextWord) {
-  constexpr std::string_view kLast = " p1\n";
+  constexpr std::string_view ending = " p1\n";
   SplitMix64 random(size);
   FileWriter out(path);
   out.put("p1");
   for (;;) {
     const std::uint64_t r = random.next();
     const std::string_view word = nextWord(r);
-    if (out.written() + 1 + word.size() + kLast.size() > size) {
+    if (out.written() + 1 + word.size() + ending.size() > size) {
       break;
     }
     out.put((r & 15) == 0 ? "\n" : " ");
     out.put(word);
   }
-  while (out.written() + kLast.size() < size) {
+  while (out.written() + ending.size() < size) {
     out.put(" ");
   }
-  out.put(kLast);
+  out.put(ending);
   out.close();
 }
 
@@ -188,15 +183,15 @@ void writeRandomNames(const std::string& path, std::uint64_t size) {
 
 // "x" and a counter in base 36, least significant digit first: distinct and never known.
 void writeUnknownWords(const std::string& path, std::uint64_t size) {
-  constexpr std::string_view kDigits = "0123456789abcdefghijklmnopqrstuvwxyz";
+  constexpr std::string_view digits = "0123456789abcdefghijklmnopqrstuvwxyz";
   std::uint64_t counter = 0;
   char word[16];
   writeRoute(path, size, [&](std::uint64_t) {
     std::size_t length = 0;
     word[length++] = 'x';
-    for (std::uint64_t c = counter++;; c /= kDigits.size()) {
-      word[length++] = kDigits[c % kDigits.size()];
-      if (c < kDigits.size()) {
+    for (std::uint64_t c = counter++;; c /= digits.size()) {
+      word[length++] = digits[c % digits.size()];
+      if (c < digits.size()) {
         break;
       }
     }
@@ -205,17 +200,11 @@ void writeUnknownWords(const std::string& path, std::uint64_t size) {
 }
 
 void writeOneWord(const std::string& path, std::uint64_t size) {
-  const std::string block(kBlock, 'q');
+  const std::string block(blockSize, 'q');
   FileWriter out(path);
   while (out.written() < size) {
     out.put(std::string_view(block).substr(0, size - out.written()));
   }
-  out.close();
-}
-
-void writeText(const std::string& path, std::string_view text) {
-  FileWriter out(path);
-  out.put(text);
   out.close();
 }
 
@@ -361,7 +350,7 @@ Output readOutput(const std::string& path, std::size_t limit) {
   if (file == nullptr) {
     throw systemError("cannot read " + path);
   }
-  std::vector<char> block(kBlock);
+  std::vector<char> block(blockSize);
   std::uint64_t lineFeeds = 0;
   char first = 0;
   char last[2] = {0, 0};
@@ -396,17 +385,17 @@ ReportCheck checkReport(const Command& command, const TemporaryFolder& folder) {
   const std::string out = folder.file("report.out");
   const std::string err = folder.file("report.err");
   const Outcome outcome = run(command, out, err);
-  constexpr std::size_t kShown = 64;
-  const Output report = readOutput(out, kShown);
+  constexpr std::size_t shown = 64;
+  const Output report = readOutput(out, shown);
   const Output failure = readOutput(err, 200);
   std::filesystem::remove(out);
   std::filesystem::remove(err);
   const bool ok = succeeded(outcome) && report.oneQuotedLine && failure.size == 0;
   std::string text = report.start;
-  if (report.size <= kShown && !text.empty() && text.back() == ' ') {
+  if (report.size <= shown && !text.empty() && text.back() == ' ') {
     text.pop_back();  // the final line feed
   }
-  if (report.size > kShown) {
+  if (report.size > shown) {
     text += "... (" + std::to_string(report.size) + " bytes)";
   }
   if (ok) {
@@ -433,50 +422,54 @@ struct Input {
   std::string file;
   std::string day;
   std::vector<std::string> locale;  // routecheck's locale settings
-  bool compareWithCat;
   int runs;
 };
 
 struct Row {
   std::string label;
   std::uint64_t bytes;
-  std::string comparison;
   double routecheckSeconds;
-  double comparisonSeconds;
+  double wcSeconds;
+  double catSeconds;
   long peakKiB;
   std::string report;
   bool ok;
 };
 
+// routecheck, wc -w and cat in turn on the same file, so that a change in the machine's load
+// touches all three alike.
 Row measure(const Input& input, const std::string& routecheck, const TemporaryFolder& folder) {
   std::fprintf(stderr, "routecheck_bench: %s\n", input.label.c_str());
   const Command ours{{routecheck, input.file, input.day}, environment(input.locale)};
-  const Command theirs{input.compareWithCat ? std::vector<std::string>{"cat", input.file}
-                                            : std::vector<std::string>{"wc", "-w", input.file},
-                       environment({"LC_ALL=C.UTF-8"})};
-  const std::string comparison = input.compareWithCat ? "cat" : "wc -w";
+  const std::vector<std::string> plain = environment({"LC_ALL=C.UTF-8"});
+  const Command wc{{"wc", "-w", input.file}, plain};
+  const Command cat{{"cat", input.file}, plain};
   ReportCheck check = checkReport(ours, folder);
-  const Outcome warmUp = run(theirs);
-  if (!succeeded(warmUp)) {
-    check.ok = false;
-    check.text += "; PROBLEM: " + comparison + " ended with " + describeStatus(warmUp.status);
+  for (const Command* other : {&wc, &cat}) {
+    const Outcome warmUp = run(*other);
+    if (!succeeded(warmUp)) {
+      check.ok = false;
+      check.text +=
+          "; PROBLEM: " + other->arguments[0] + " ended with " + describeStatus(warmUp.status);
+    }
   }
 
   std::vector<double> ourTimes;
-  std::vector<double> theirTimes;
+  std::vector<double> wcTimes;
+  std::vector<double> catTimes;
   long peakKiB = 0;
   for (int i = 0; i < input.runs; ++i) {
     const Outcome a = run(ours);
-    const Outcome b = run(theirs);
+    wcTimes.push_back(run(wc).seconds);
+    catTimes.push_back(run(cat).seconds);
     ourTimes.push_back(a.seconds);
-    theirTimes.push_back(b.seconds);
     peakKiB = std::max(peakKiB, a.peakKiB);
   }
   return {.label = input.label,
           .bytes = std::filesystem::file_size(input.file),
-          .comparison = comparison,
           .routecheckSeconds = median(ourTimes),
-          .comparisonSeconds = median(theirTimes),
+          .wcSeconds = median(wcTimes),
+          .catSeconds = median(catTimes),
           .peakKiB = peakKiB,
           .report = check.text,
           .ok = check.ok};
@@ -503,7 +496,8 @@ std::string formatTime(double seconds) {
 }
 
 std::string formatSize(std::uint64_t bytes) {
-  return bytes >= kMiB ? std::to_string(bytes / kMiB) + " MiB" : std::to_string(bytes) + " B";
+  return bytes >= bytesPerMiB ? std::to_string(bytes / bytesPerMiB) + " MiB"
+                              : std::to_string(bytes) + " B";
 }
 
 std::string formatNumber(const char* format, double value) {
@@ -513,20 +507,21 @@ std::string formatNumber(const char* format, double value) {
 }
 
 double msPerMiB(const Row& row) {
-  return row.routecheckSeconds * 1000 / (static_cast<double>(row.bytes) / kMiB);
+  return row.routecheckSeconds * 1000 / (static_cast<double>(row.bytes) / bytesPerMiB);
 }
 
 void printTable(const std::vector<Row>& rows) {
-  const char* format = "%-24s %8s %11s  %-6s%11s %7s %10s %9s %8s\n";
-  std::printf(format, "input", "size", "routecheck", "vs", "", "ratio", "peak RSS", "RSS/size",
-              "ms/MiB");
+  const char* format = "%-24s %8s %11s %10s %7s %10s %7s %10s %9s %7s\n";
+  std::printf(format, "input", "size", "routecheck", "wc -w", "x wc", "cat", "x cat", "peak RSS",
+              "RSS/size", "ms/MiB");
   for (const Row& row : rows) {
-    const bool large = row.bytes >= kMiB;
+    const bool large = row.bytes >= bytesPerMiB;
     const double peakMiB = static_cast<double>(row.peakKiB) / 1024;
     std::printf(format, row.label.c_str(), formatSize(row.bytes).c_str(),
-                formatTime(row.routecheckSeconds).c_str(), row.comparison.c_str(),
-                formatTime(row.comparisonSeconds).c_str(),
-                formatNumber("%.2f", row.routecheckSeconds / row.comparisonSeconds).c_str(),
+                formatTime(row.routecheckSeconds).c_str(), formatTime(row.wcSeconds).c_str(),
+                formatNumber("%.2f", row.routecheckSeconds / row.wcSeconds).c_str(),
+                formatTime(row.catSeconds).c_str(),
+                formatNumber("%.2f", row.routecheckSeconds / row.catSeconds).c_str(),
                 formatNumber("%.1f MiB", peakMiB).c_str(),
                 large ? formatNumber("%.2f", static_cast<double>(row.peakKiB) * 1024 /
                                                  static_cast<double>(row.bytes))
@@ -534,6 +529,16 @@ void printTable(const std::vector<Row>& rows) {
                       : "-",
                 large ? formatNumber("%.2f", msPerMiB(row)).c_str() : "-");
   }
+}
+
+std::string loadAverage() {
+  double load[3] = {0, 0, 0};
+  if (::getloadavg(load, 3) != 3) {
+    return "unknown";
+  }
+  char text[64];
+  std::snprintf(text, sizeof text, "%.2f %.2f %.2f", load[0], load[1], load[2]);
+  return text;
 }
 
 const Row* findRow(const std::vector<Row>& rows, std::string_view label) {
@@ -569,22 +574,19 @@ int benchmark(const std::string& routecheck, int runs) {
   std::vector<std::string> notes;
 
   // The short inputs first: a routecheck that does not work shows at once.
-  const std::string shortRoute = folder.file("day1-route");
-  writeText(shortRoute, kDayOneRoute);
-  rows.push_back(
-      measure({"(e) day-1 route", shortRoute, "1", utf8, true, runs * kShortRouteRunsPerRun},
-              routecheck, folder));
-  const std::string nestedDay = std::string(60000, '(') + "1" + std::string(60000, ')');
-  rows.push_back(measure({"(f) day (((...1...)))", shortRoute, nestedDay, utf8, false, runs},
+  const std::string loadBefore = loadAverage();
+  const std::string shortRoute = ROUTECHECK_DAY1_ROUTE;
+  rows.push_back(measure({"(e) day-1 route", shortRoute, "1", utf8, runs * shortRouteRunsPerRun},
                          routecheck, folder));
-  std::filesystem::remove(shortRoute);
+  const std::string nestedDay = std::string(60000, '(') + "1" + std::string(60000, ')');
+  rows.push_back(
+      measure({"(f) day (((...1...)))", shortRoute, nestedDay, utf8, runs}, routecheck, folder));
 
   for (const std::uint64_t mib : {16, 64, 256}) {
     const std::string file = folder.file("names-" + std::to_string(mib));
-    writeRandomNames(file, mib * kMiB);
-    rows.push_back(
-        measure({"(a) names " + std::to_string(mib) + " MiB", file, "1", utf8, false, runs},
-                routecheck, folder));
+    writeRandomNames(file, mib * bytesPerMiB);
+    rows.push_back(measure({"(a) names " + std::to_string(mib) + " MiB", file, "1", utf8, runs},
+                           routecheck, folder));
     if (mib != 256) {
       std::filesystem::remove(file);
     }
@@ -600,29 +602,29 @@ int benchmark(const std::string& routecheck, int runs) {
                             largest,
                             "1",
                             {"LOCPATH=" + folder.path(), "LC_ALL=en_US." + charset},
-                            false,
                             runs},
                            routecheck, folder));
   }
   std::filesystem::remove(largest);
 
   const std::string unknown = folder.file("unknown-words");
-  writeUnknownWords(unknown, 64 * kMiB);
+  writeUnknownWords(unknown, 64 * bytesPerMiB);
   rows.push_back(
-      measure({"(b) unknown words 64 MiB", unknown, "1", utf8, false, runs}, routecheck, folder));
+      measure({"(b) unknown words 64 MiB", unknown, "1", utf8, runs}, routecheck, folder));
   std::filesystem::remove(unknown);
 
   const std::string oneWord = folder.file("one-word");
-  writeOneWord(oneWord, 64 * kMiB);
-  rows.push_back(
-      measure({"(c) one word of 64 MiB", oneWord, "1", utf8, false, runs}, routecheck, folder));
+  writeOneWord(oneWord, 64 * bytesPerMiB);
+  rows.push_back(measure({"(c) one word of 64 MiB", oneWord, "1", utf8, runs}, routecheck, folder));
   std::filesystem::remove(oneWord);
 
   std::stable_sort(rows.begin(), rows.end(),
                    [](const Row& a, const Row& b) { return a.label[1] < b.label[1]; });
-  std::printf("%d runs per input (%d for (e)), routecheck and the other program in turn;\n", runs,
-              runs * kShortRouteRunsPerRun);
-  std::printf("median wall times, largest peak RSS; all runs under LC_ALL=C.UTF-8 but (d)'s.\n\n");
+  std::printf("%d runs per input (%d for (e)), routecheck, wc -w and cat in turn;\n", runs,
+              runs * shortRouteRunsPerRun);
+  std::printf("median wall times, largest peak RSS; all runs under LC_ALL=C.UTF-8 but (d)'s.\n");
+  std::printf("load average (1, 5, 15 min): %s at the start, %s at the end\n\n", loadBefore.c_str(),
+              loadAverage().c_str());
   printTable(rows);
   std::printf("\n");
   printRatio(rows, "(a) ms/MiB at 256 MiB over 16 MiB", "(a) names 256 MiB", "(a) names 16 MiB",
@@ -661,7 +663,7 @@ int main(int argc, char** argv) {
     ::sigaction(signal, &action, nullptr);
   }
   try {
-    return benchmark(argv[1], argc == 3 ? parseRuns(argv[2]) : kDefaultRuns);
+    return benchmark(argv[1], argc == 3 ? parseRuns(argv[2]) : defaultRuns);
   } catch (const Interrupted& interrupted) {
     std::signal(interrupted.signal, SIG_DFL);
     std::raise(interrupted.signal);

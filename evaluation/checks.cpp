@@ -5,14 +5,19 @@
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
+#include <optional>
 #include <span>
 #include <string_view>
 
 #include "data/fatal.hpp"
 #include "data/orders.hpp"
+#include "evaluation/detail/checks.hpp"
+#include "evaluation/detail/other_words.hpp"
 
 namespace routecheck {
 namespace {
+
+using detail::OtherWords;
 
 constexpr BuiltinId depotId = 0;
 
@@ -40,27 +45,6 @@ BuiltinSet customersAndShops(OrderList list) {
 
 bool contains(const BuiltinSet& names, Word word) {
   return word.isBuiltin() && names[word.id()];
-}
-
-// How often each id stands among the ids, counted up to two: a plain histogram, in stretches.
-// Once every id has been seen twice nothing can change, so the count stops there; a long
-// route of built-in names often gets there early, but need not.
-std::array<std::uint8_t, builtinCount> countsUpToTwo(std::span<const BuiltinId> ids) {
-  constexpr std::size_t stretch = 4096;
-  std::array<std::uint32_t, builtinCount> counts{};
-  for (std::size_t from = 0; from < ids.size(); from += stretch) {
-    for (const BuiltinId id : ids.subspan(from, std::min(stretch, ids.size() - from))) {
-      ++counts[id];
-    }
-    if (std::all_of(counts.begin(), counts.end(), [](std::uint32_t n) { return n >= 2; })) {
-      break;
-    }
-  }
-  std::array<std::uint8_t, builtinCount> upToTwo{};
-  for (std::size_t id = 0; id < builtinCount; ++id) {
-    upToTwo[id] = static_cast<std::uint8_t>(std::min<std::uint32_t>(counts[id], 2));
-  }
-  return upToTwo;
 }
 
 // The prefix, then the items joined by one blank; empty when there is no item. `eachItem`
@@ -101,6 +85,19 @@ auto eachOf(const std::vector<std::string_view>& names) {
   };
 }
 
+constexpr std::string_view unknownPrefix = "Unknown entities in path: ";
+
+// The names that test2 takes as known; nothing when no name but the depot stands in the path,
+// since then the day's order list is not consulted.
+std::optional<BuiltinSet> knownNames(DeferredDay& day, const Path& path) {
+  if (std::all_of(path.begin(), path.end(), isDepot)) {
+    return std::nullopt;
+  }
+  BuiltinSet known = customersAndShops(orders(day.request()));
+  known.set(depotId);
+  return known;
+}
+
 FatalError emptyPath() {
   return FatalError("the path is empty");
 }
@@ -128,25 +125,38 @@ std::string test1(DeferredDay&, const Path& path) {
 }
 
 std::string test2(DeferredDay& day, const Path& path) {
-  // The depot is known without the list; the first other name needs it.
-  const auto firstOther = std::find_if_not(path.begin(), path.end(), isDepot);
-  if (firstOther == path.end()) {
+  const std::optional<BuiltinSet> known = knownNames(day, path);
+  if (!known) {
     return {};
   }
-  BuiltinSet known = customersAndShops(orders(day.request()));
-  known.set(depotId);
-  // Among built-in names only, nothing is unknown when the day knows every built-in name, as
-  // each built-in day does; no need to walk a route of millions of them.
-  if (path.allBuiltin() && known.all()) {
-    return {};
+  // When the day knows every built-in name, as each built-in day does, the unknown entities
+  // are the other words, whose joined text is the list; no need to walk the path.
+  if (known->all()) {
+    if (path.allBuiltin()) {
+      return {};
+    }
+    const std::string_view joined = detail::OtherWords::joined(path);
+    return listMessage(unknownPrefix,
+                       [&](const auto& visit) { visit(joined.substr(0, joined.size() - 1)); });
   }
-  return listMessage("Unknown entities in path: ", [&](const auto& visit) {
-    for (auto it = firstOther; it != path.end(); ++it) {
-      if (const Word word = *it; !contains(known, word)) {
+  return listMessage(unknownPrefix, [&](const auto& visit) {
+    for (const Word word : path) {
+      if (!contains(*known, word)) {
         visit(word.text());
       }
     }
   });
+}
+
+std::string detail::test2Taking(DeferredDay& day, Path& path) {
+  const std::optional<BuiltinSet> known = knownNames(day, path);
+  if (!known || !known->all() || path.allBuiltin()) {
+    return test2(day, path);
+  }
+  std::string message = OtherWords::take(path);
+  message.pop_back();
+  message.insert(0, unknownPrefix);
+  return message;
 }
 
 std::string test3(DeferredDay&, const Path& path) {
@@ -158,7 +168,7 @@ std::string test3(DeferredDay&, const Path& path) {
   std::array<std::uint8_t, builtinCount> counts{};
   std::size_t otherCount = 0;
   if (path.allBuiltin()) {
-    counts = countsUpToTwo(path.builtinIds().subspan(1));
+    counts = detail::countsUpToTwo<std::uint32_t>(path.builtinIds().subspan(1));
   } else {
     for (auto it = std::next(path.begin()); it != path.end(); ++it) {
       if (const Word word = *it; !word.isBuiltin()) {
@@ -202,13 +212,14 @@ std::string test3(DeferredDay&, const Path& path) {
 
 std::string test4(DeferredDay& day, const Path& path) {
   const OrderList list = orders(day.request());
-  std::vector<std::string_view> names;
+  // As built-in words, which compare in name order by their ids, not by their text.
+  std::vector<Word> names;
   names.reserve(2 * list.size());
   for (const Order& order : list) {
-    names.push_back(order.customer);
+    names.push_back(Word::builtin(listId(order.customer)));
   }
   for (const Order& order : list) {
-    names.push_back(order.shop);
+    names.push_back(Word::builtin(listId(order.shop)));
   }
   names = unique(std::move(names));
 
@@ -219,9 +230,9 @@ std::string test4(DeferredDay& day, const Path& path) {
     }
   }
   std::vector<std::string_view> missing;
-  for (std::string_view name : names) {
-    if (!visited[listId(name)]) {
-      missing.push_back(name);
+  for (const Word name : names) {
+    if (!visited[name.id()]) {
+      missing.push_back(name.text());
     }
   }
   return listMessage("Missing in path: ", eachOf(missing));

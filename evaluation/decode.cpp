@@ -8,6 +8,7 @@
 #include <cstring>
 #include <utility>
 
+#include "evaluation/detail/ascii_run.hpp"
 #include "evaluation/detail/decode_blocks.hpp"
 
 #if defined(__SSE2__)
@@ -51,9 +52,20 @@ std::uint64_t load8(const unsigned char* at) {
   return word;
 }
 
-// Many bytes at a time over ASCII, which is nearly all of a route file: 64 with SSE2, else
-// eight in a 64-bit word.
-std::size_t asciiRun(const unsigned char* at, std::size_t size) {
+}  // namespace
+
+std::size_t detail::asciiRunPortable(const unsigned char* at, std::size_t size) {
+  std::size_t i = 0;
+  while (size - i >= 16 && ((load8(at + i) | load8(at + i + 8)) & highBits) == 0) {
+    i += 16;
+  }
+  while (i < size && at[i] < 0x80) {
+    ++i;
+  }
+  return i;
+}
+
+std::size_t detail::asciiRun(const unsigned char* at, std::size_t size) {
   std::size_t i = 0;
 #if defined(__SSE2__)
   const auto load16 = [at](std::size_t k) {
@@ -67,14 +79,12 @@ std::size_t asciiRun(const unsigned char* at, std::size_t size) {
     }
   }
 #endif
-  while (size - i >= 16 && ((load8(at + i) | load8(at + i + 8)) & highBits) == 0) {
-    i += 16;
-  }
-  while (i < size && at[i] < 0x80) {
-    ++i;
-  }
-  return i;
+  return i + asciiRunPortable(at + i, size - i);
 }
+
+namespace {
+
+using detail::asciiRun;
 
 enum class Stop { end, incomplete, invalid };
 

@@ -7,7 +7,9 @@
 #include <utility>
 
 #include "evaluation/detail/builtin_batch.hpp"
+#include "evaluation/detail/builtin_run.hpp"
 #include "evaluation/detail/chunk.hpp"
+#include "evaluation/detail/other_words.hpp"
 #include "evaluation/detail/unicode.hpp"
 
 #if defined(__SSE2__)
@@ -16,11 +18,11 @@
 
 // A large route is millions of built-in names, two or three bytes each. A tokenizer that
 // decides byte by byte where words end mispredicts a branch at nearly every word, so the text
-// goes in chunks of 64 bytes, each seen as bit masks of its byte classes (SSE2 makes them 16
-// bytes at a time). Where the masks show that every word that begins in the chunk is a
-// built-in name, the words are taken from the masks by bit tricks and their ids from a small
-// table. Any other chunk (other words, bytes beyond ASCII) goes to the careful path, which
-// handles every word.
+// goes in chunks of 64 bytes. Runs of chunks in which every word is a built-in name go the
+// fast way (detail/builtin_run.hpp), with no branch per name. Any other chunk (other words,
+// bytes beyond ASCII) goes to the careful path, which handles every word: its quick part
+// takes the words of an ASCII chunk from bit masks of its byte classes (SSE2 makes them 16
+// bytes at a time).
 
 namespace routecheck {
 namespace detail {
@@ -45,6 +47,7 @@ using detail::BuiltinBatch;
 using detail::ChunkClasses;
 using detail::decodeUtf8;
 using detail::isWhiteSpace;
+using detail::OtherWords;
 
 constexpr std::size_t chunkSize = 64;
 
@@ -83,73 +86,6 @@ std::uint64_t bits(__m128i mask, unsigned k) {
 #endif
 }
 
-// The class of the bytes `shift` places on (1 to 3), across the chunk's end: bit k for byte
-// k + shift.
-std::uint64_t ahead(std::uint64_t here, std::uint64_t next, unsigned shift) {
-  return (here >> shift) | (next << (64 - shift));
-}
-
-// The id of a built-in name, indexed by its second byte's low four bits (the digit) and its
-// third byte's low five bits above them: white space there (the blank gives 0, tab to
-// carriage return 9 to 13) ends a name of two bytes, a digit (16 to 25) makes one of three.
-// 0xFF where that is no built-in name. The index joins the two bytes, then one mask takes
-// those bits.
-constexpr auto builtinIdTable = [] {
-  std::array<BuiltinId, 0x1F10> ids{};
-  ids.fill(0xFF);
-  const auto at = [&ids](unsigned tens, unsigned third) -> BuiltinId& {
-    return ids[tens | third << 8];
-  };
-  for (unsigned tens = 1; tens <= 9; ++tens) {
-    for (const unsigned end : {0u, 9u, 10u, 11u, 12u, 13u}) {
-      at(tens, end) = static_cast<BuiltinId>(tens - 1);
-    }
-    for (unsigned ones = 0; ones <= 9; ++ones) {
-      if (const unsigned number = tens * 10 + ones; number <= builtinCount) {
-        at(tens, 16 + ones) = static_cast<BuiltinId>(number - 1);
-      }
-    }
-  }
-  return ids;
-}();
-
-// Appends the words that begin in the chunk when each of them is a built-in name ("p" or "P",
-// then 1 to 51 without leading zero) followed by ASCII white space; false, with nothing
-// appended, when the chunk needs the careful path. `carry` is 1 when the byte before the
-// chunk ends a word that was already taken. The 64 bytes after the chunk are `next`.
-bool builtinChunk(const unsigned char* chunk, const ChunkClasses& here, const ChunkClasses& next,
-                  std::uint64_t carry, Path& path) {
-  const std::uint64_t inWord = ~here.space;
-  std::uint64_t starts = inWord & ~((inWord << 1) | carry);
-  // The masks settle the shape: "p", a digit, then white space or a digit and white space.
-  // That also turns away every chunk with a byte beyond ASCII, as such a byte is no white
-  // space here and so stands in a word. The table settles the number.
-  const std::uint64_t shaped =
-      here.p & ahead(here.digit, next.digit, 1) &
-      (ahead(here.space, next.space, 2) |
-       (ahead(here.digit, next.digit, 2) & ahead(here.space, next.space, 3)));
-  if ((starts & ~shaped) != 0) {
-    return false;
-  }
-  // A chunk holds at most 22 names; the ids are written first and taken if all are valid.
-  BuiltinId* const out = BuiltinBatch::room(path, 32);
-  std::size_t count = 0;
-  unsigned invalid = 0;
-  while (starts != 0) {
-    const unsigned char* const name = chunk + static_cast<unsigned>(std::countr_zero(starts));
-    starts &= starts - 1;
-    const unsigned secondAndThird = name[1] | unsigned{name[2]} << 8;
-    const BuiltinId id = builtinIdTable[secondAndThird & 0x1F0F];
-    out[count++] = id;
-    invalid |= id;
-  }
-  if ((invalid & 0x80) != 0) {
-    return false;  // a leading zero, or a number above 51
-  }
-  BuiltinBatch::append(path, count);
-  return true;
-}
-
 bool isAsciiSpace(unsigned char byte) {
   return byte == ' ' || (byte >= '\t' && byte <= '\r');
 }
@@ -174,26 +110,6 @@ inline std::size_t spaceLength(std::string_view text, std::size_t at) {
   return mayLeadSpace(lead) ? wideSpaceLength(text, at) : 0;
 }
 
-// The first byte at or after `at` that is ASCII white space or may begin other white space;
-// the end of the text when there is none. Long words are crossed 16 bytes at a time.
-std::size_t nextCandidate(std::string_view text, std::size_t at) {
-  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
-#if defined(__SSE2__)
-  for (; text.size() - at >= 16; at += 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
-    const __m128i lead = _mm_or_si128(_mm_cmpeq_epi8(v, all(static_cast<char>(0xC2))),
-                                      within(v, static_cast<char>(0xE1), static_cast<char>(0xE3)));
-    if (const int mask = _mm_movemask_epi8(_mm_or_si128(asciiSpace(v), lead)); mask != 0) {
-      return at + static_cast<std::size_t>(std::countr_zero(static_cast<unsigned>(mask)));
-    }
-  }
-#endif
-  while (at < text.size() && !isAsciiSpace(bytes[at]) && !mayLeadSpace(bytes[at])) {
-    ++at;
-  }
-  return at;
-}
-
 struct Space {
   std::size_t at;
   std::size_t length;  // 0: there is none, and `at` is the end of the text
@@ -202,7 +118,7 @@ struct Space {
 // The first white-space character at or after `at`.
 Space findSpace(std::string_view text, std::size_t at) {
   for (;; ++at) {
-    at = nextCandidate(text, at);
+    at = detail::nextCandidate(text, at);
     if (at == text.size()) {
       return {at, 0};
     }
@@ -210,18 +126,6 @@ Space findSpace(std::string_view text, std::size_t at) {
       return {at, length};
     }
   }
-}
-
-bool isAscii(const unsigned char* chunk) {
-#if defined(__SSE2__)
-  const auto load = [chunk](unsigned k) {
-    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(chunk + k));
-  };
-  return _mm_movemask_epi8(
-             _mm_or_si128(_mm_or_si128(load(0), load(16)), _mm_or_si128(load(32), load(48)))) == 0;
-#else
-  return std::all_of(chunk, chunk + chunkSize, [](unsigned char byte) { return byte < 0x80; });
-#endif
 }
 
 std::size_t skipSpace(std::string_view text, std::size_t at) {
@@ -241,50 +145,82 @@ ChunkClasses detail::classify(const unsigned char* chunk) {
   return classifyChunk(chunk);
 }
 
+std::size_t detail::nextCandidatePortable(std::string_view text, std::size_t at) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  while (at < text.size() && !isAsciiSpace(bytes[at]) && !mayLeadSpace(bytes[at])) {
+    ++at;
+  }
+  return at;
+}
+
+// Long words are crossed 16 bytes at a time.
+std::size_t detail::nextCandidate(std::string_view text, std::size_t at) {
+#if defined(__SSE2__)
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  for (; text.size() - at >= 16; at += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
+    const __m128i lead = _mm_or_si128(_mm_cmpeq_epi8(v, all(static_cast<char>(0xC2))),
+                                      within(v, static_cast<char>(0xE1), static_cast<char>(0xE3)));
+    if (const int mask = _mm_movemask_epi8(_mm_or_si128(asciiSpace(v), lead)); mask != 0) {
+      return at + static_cast<std::size_t>(std::countr_zero(static_cast<unsigned>(mask)));
+    }
+  }
+#endif
+  return nextCandidatePortable(text, at);
+}
+
+bool detail::isAsciiPortable(const unsigned char* chunk) {
+  return std::all_of(chunk, chunk + chunkSize, [](unsigned char byte) { return byte < 0x80; });
+}
+
+bool detail::isAscii(const unsigned char* chunk) {
+#if defined(__SSE2__)
+  const auto load = [chunk](unsigned k) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(chunk + k));
+  };
+  return _mm_movemask_epi8(
+             _mm_or_si128(_mm_or_si128(load(0), load(16)), _mm_or_si128(load(32), load(48)))) == 0;
+#else
+  return isAsciiPortable(chunk);
+#endif
+}
+
 void PathBuilder::expectBytes(std::size_t textBytes) {
-  // A word takes at most 1.5 times its text with one separator, and capacity that is
-  // never written costs no memory, so the hint can be that bound.
-  path_.reserveBytes(textBytes + textBytes / 2 + 2);
+  path_.expectTextBytes(textBytes);
 }
 
 void PathBuilder::feed(std::string_view utf8Text) {
   const auto* text = reinterpret_cast<const unsigned char*>(utf8Text.data());
   const std::size_t size = utf8Text.size();
   std::size_t at = 0;
-  if (!partial_.empty()) {
+  if (open_) {
     const Space space = findSpace(utf8Text, 0);
-    partial_ += utf8Text.substr(0, space.at);
+    OtherWords::extendLowering(path_, utf8Text.substr(0, space.at));
     if (space.length == 0) {
       return;
     }
-    addWord(partial_);
-    partial_.clear();
+    OtherWords::close(path_);
+    open_ = false;
     at = space.at + space.length;
   }
   // From here on `at` is not inside a word, but for the rest of one already taken when
-  // `carry` is 1. Each chunk is judged together with the 64 bytes after it, where its last
-  // name may end.
-  std::uint64_t carry = 0;
-  ChunkClasses here{};
-  bool classified = false;
-  while (size - at >= 2 * chunkSize) {
-    if (!classified) {
-      here = classifyChunk(text + at);
+  // `inWord` is 1.
+  std::uint64_t inWord = 0;
+  while (size - at >= detail::builtinRunLookahead) {
+    BuiltinId* const ids = BuiltinBatch::room(path_, (size - at) / 2 + 16);
+    const detail::BuiltinRun run = detail::builtinRun(text, size, at, inWord, ids);
+    BuiltinBatch::append(path_, run.ids);
+    at = run.end;
+    inWord = run.inWord;
+    if (size - at < detail::builtinRunLookahead) {
+      break;
     }
-    const ChunkClasses next = classifyChunk(text + at + chunkSize);
-    if (builtinChunk(text + at, here, next, carry, path_)) {
-      carry = (here.space >> 63) ^ 1;
-      at += chunkSize;
-      here = next;
-      classified = true;
-      continue;
-    }
+    // A chunk with other words: the careful way through it.
     const std::size_t end = at + chunkSize;
-    at = anyWords(utf8Text, at + asciiWords(text + at, here, carry), end);
-    carry = 0;
-    classified = false;
+    at = anyWords(utf8Text, at + asciiWords(text + at, classifyChunk(text + at), inWord), end);
+    inWord = 0;
   }
-  if (carry != 0) {
+  if (inWord != 0) {
     while (at < size && !isAsciiSpace(text[at])) {
       ++at;
     }
@@ -299,7 +235,7 @@ void PathBuilder::feed(std::string_view utf8Text) {
 std::size_t PathBuilder::asciiWords(const unsigned char* chunk, const ChunkClasses& here,
                                     std::uint64_t carry) {
   const std::uint64_t inWord = ~here.space;
-  if (!isAscii(chunk)) {
+  if (!detail::isAscii(chunk)) {
     return carry != 0 ? static_cast<std::size_t>(std::countr_zero(~inWord)) : 0;
   }
   std::uint64_t starts = inWord & ~((inWord << 1) | carry);
@@ -327,7 +263,9 @@ std::size_t PathBuilder::anyWords(std::string_view text, std::size_t at, std::si
     }
     const Space space = findSpace(text, at);
     if (space.length == 0) {
-      partial_.assign(text.substr(at));
+      OtherWords::open(path_);
+      OtherWords::extendLowering(path_, text.substr(at));
+      open_ = true;
       return text.size();
     }
     addWord(text.substr(at, space.at - at));
@@ -336,19 +274,15 @@ std::size_t PathBuilder::anyWords(std::string_view text, std::size_t at, std::si
 }
 
 void PathBuilder::addWord(std::string_view word) {
-  if (word.find('P') == std::string_view::npos) {
-    path_.push_back(word);
-    return;
-  }
-  scratch_.assign(word);
-  std::replace(scratch_.begin(), scratch_.end(), 'P', 'p');
-  path_.push_back(scratch_);
+  OtherWords::open(path_);
+  OtherWords::extendLowering(path_, word);
+  OtherWords::close(path_);
 }
 
 Path PathBuilder::finish() && {
-  if (!partial_.empty()) {
-    addWord(partial_);
-    partial_.clear();
+  if (open_) {
+    OtherWords::close(path_);
+    open_ = false;
   }
   return std::move(path_);
 }

@@ -31,9 +31,8 @@ class PathBuilder {
   void addWord(std::string_view word);
 
   Path path_;
-  // The start of a word that the last block's end cut.
-  std::string partial_;
-  std::string scratch_;
+  // Whether the last block's end cut a word, which the path then holds open.
+  bool open_ = false;
 };
 
 // The path of a whole route file's text.

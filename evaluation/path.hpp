@@ -7,6 +7,7 @@
 #include <iterator>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "data/positions.hpp"
@@ -73,15 +74,17 @@ class Word {
 
 namespace detail {
 class BuiltinBatch;
+class OtherWords;
 }  // namespace detail
 
-// The words of a route in visiting order, packed: a built-in name takes one byte.
+// The words of a route in visiting order, packed: a built-in name takes one byte; any other
+// word one byte here and its text, followed by one blank, in a text of its own.
 class Path {
-  // An other word is stored as this byte, its length in 7-bit groups (low first, high bit
-  // meaning "more follows"), then its bytes.
+  // The byte of an other word whose text runs to the next blank: it is short and holds none.
   static constexpr unsigned char otherMarker = 0xFF;
-  static Word otherAt(const unsigned char* marker);
-  static const unsigned char* afterOther(const unsigned char* marker);
+  // The byte of any other other word, followed by its length in 7-bit groups (low first,
+  // high bit meaning "more follows").
+  static constexpr unsigned char measuredMarker = 0xFE;
 
  public:
   class Iterator {
@@ -97,9 +100,13 @@ class Path {
 
     Iterator() = default;
     // Built-in names, the common case, are decoded here; other words out of line.
-    Word operator*() const { return *at_ != otherMarker ? Word::builtin(*at_) : otherAt(at_); }
+    Word operator*() const { return *at_ < measuredMarker ? Word::builtin(*at_) : other(); }
     Iterator& operator++() {
-      at_ = *at_ != otherMarker ? at_ + 1 : afterOther(at_);
+      if (*at_ < measuredMarker) {
+        ++at_;
+      } else {
+        pastOther();
+      }
       return *this;
     }
     Iterator operator++(int) {
@@ -111,8 +118,12 @@ class Path {
 
    private:
     friend class Path;
-    explicit Iterator(const unsigned char* at) : at_(at) {}
+    Iterator(const unsigned char* at, const char* text) : at_(at), text_(text) {}
+    Word other() const;
+    void pastOther();
+
     const unsigned char* at_ = nullptr;
+    const char* text_ = nullptr;  // where the next other word's text begins
   };
 
   Path() = default;
@@ -126,17 +137,19 @@ class Path {
     bytes_.push_back(id);
     ++size_;
   }
-  // A hint of how many packed bytes are to come; where that much memory cannot be had, the
-  // path grows as it goes instead.
-  void reserveBytes(std::size_t bytes) { (void)bytes_.tryReserve(bytes); }
+  // A hint: the words are to come from a text of about this many bytes. Where that much
+  // memory cannot be had, the path grows as it goes instead.
+  void expectTextBytes(std::size_t bytes);
 
   std::size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
-  Iterator begin() const { return Iterator(bytes_.data()); }
-  Iterator end() const { return Iterator(bytes_.data() + bytes_.size()); }
+  Iterator begin() const { return Iterator(bytes_.data(), others_.data()); }
+  Iterator end() const {
+    return Iterator(bytes_.data() + bytes_.size(), others_.data() + others_.size());
+  }
   // Only for a non-empty path.
   Word front() const { return *begin(); }
-  Word back() const { return *Iterator(bytes_.data() + lastStart_); }
+  Word back() const { return *Iterator(bytes_.data() + lastStart_, others_.data() + lastText_); }
 
   // The common case of a large route, seen as plain bytes so that checks can run tight loops
   // over it: whether every word is built in, and then (only then) their ids in path order.
@@ -145,10 +158,39 @@ class Path {
 
  private:
   friend class detail::BuiltinBatch;
+  friend class detail::OtherWords;
+
+  // An other word is written in three steps, so that one cut by a block's end can be written
+  // as its parts arrive; a word that turns out to spell a built-in name is stored as that.
+  void openOther() {
+    lastStart_ = bytes_.size();
+    lastText_ = others_.size();
+    bytes_.push_back(otherMarker);
+    ++size_;
+    ++otherCount_;
+  }
+  void extendOther(std::string_view text) { others_.append(text); }
+  // `mayHoldBlank`: whether the word's text may hold a blank, which it must then be measured
+  // for; a route file's words hold none.
+  void closeOther(bool mayHoldBlank) {
+    const std::size_t length = others_.size() - lastText_;
+    if (mayHoldBlank || length <= 3 || length > longestUnmeasured) {
+      closeOtherCarefully(mayHoldBlank);
+      return;
+    }
+    others_ += ' ';
+  }
+  void closeOtherCarefully(bool mayHoldBlank);
+
+  // The longest other word that is stored without its length. Longer ones are measured, so
+  // that taking a word never means a long search for its end.
+  static constexpr std::size_t longestUnmeasured = 32;
 
   detail::ByteBuffer bytes_;
+  std::string others_;
   std::size_t size_ = 0;
   std::size_t lastStart_ = 0;
+  std::size_t lastText_ = 0;  // in others_, where the text of the last other word begins
   std::size_t otherCount_ = 0;
 };
 

@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstdint>
 
+#include "evaluation/detail/report_line.hpp"
 #include "evaluation/detail/unicode.hpp"
 
 #if defined(__SSE2__)
@@ -31,12 +32,21 @@ bool standsForItself(char c) {
   return byte >= 32 && byte < 127 && c != '"' && c != '\\';
 }
 
-// How many characters from `at` on, up to `most`, stand for themselves; a report of route
-// file words is mostly such runs, which are then copied whole.
-std::size_t plainRun(std::string_view text, std::size_t at, std::size_t most) {
+}  // namespace
+
+std::size_t detail::plainRunPortable(std::string_view text, std::size_t at, std::size_t most) {
+  const std::size_t end = at + std::min(most, text.size() - at);
+  const std::size_t start = at;
+  while (at < end && standsForItself(text[at])) {
+    ++at;
+  }
+  return at - start;
+}
+
+std::size_t detail::plainRun(std::string_view text, std::size_t at, std::size_t most) {
+#if defined(__SSE2__)
   text = text.substr(0, at + std::min(most, text.size() - at));
   const std::size_t start = at;
-#if defined(__SSE2__)
   const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
   for (; text.size() - at >= 16; at += 16) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
@@ -51,12 +61,13 @@ std::size_t plainRun(std::string_view text, std::size_t at, std::size_t most) {
       return at + static_cast<std::size_t>(std::countr_one(plain)) - start;
     }
   }
+  return at - start + plainRunPortable(text, at, text.size() - at);
+#else
+  return plainRunPortable(text, at, most);
 #endif
-  while (at < text.size() && standsForItself(text[at])) {
-    ++at;
-  }
-  return at - start;
 }
+
+namespace {
 
 // Appends the written form of the character at `at`; gives the number of bytes it took.
 std::size_t appendCharacterEscape(std::string& line, std::string_view text, std::size_t at) {
@@ -107,7 +118,8 @@ bool writeLine(std::string_view text, std::string& piece, std::size_t pieceBytes
   piece += '"';
   std::size_t i = 0;
   while (i < text.size()) {
-    const std::size_t plain = plainRun(text, i, pieceBytes - std::min(pieceBytes, piece.size()));
+    const std::size_t plain =
+        detail::plainRun(text, i, pieceBytes - std::min(pieceBytes, piece.size()));
     piece.append(text.substr(i, plain));
     i += plain;
     if (i < text.size() && !standsForItself(text[i])) {

@@ -6,8 +6,7 @@ namespace routecheck::detail {
 
 // A growable byte array for a path's packed words, which can be tens of megabytes. It grows
 // with realloc, which moves a large block by remapping its pages instead of copying them, and
-// gives room at its end without first filling it. (Transparent huge pages, tried for the
-// cost of first touching fresh pages, made runs slower here as often as faster.)
+// gives room at its end without first filling it; a large one asks for huge pages.
 class ByteBuffer {
  public:
   ByteBuffer() = default;
@@ -29,6 +28,8 @@ class ByteBuffer {
     return data_ + size_;
   }
   void commit(std::size_t count) { size_ += count; }
+  // Only for a non-empty buffer.
+  unsigned char& back() { return data_[size_ - 1]; }
   void push_back(unsigned char byte) {
     *room(1) = byte;
     ++size_;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "data/fatal.hpp"
+#include "evaluation/detail/checks.hpp"
 #include "tests/evaluation/names.hpp"
 
 namespace routecheck {
@@ -237,6 +239,45 @@ TEST(Checks, RepeatsInLongPathsOfBuiltInNames) {
     mixed.push_back("x");
     EXPECT_EQ(test3(day, mixed), c.message) << c.name << ", with another word";
     EXPECT_EQ(test2(day, builtins), "") << c.name;
+  }
+}
+
+// In a run, test2 may take the path's text of its other words for its message: the message is
+// test2's, and the path is left empty only when the message is not.
+TEST(Checks, KnownNamesTakingThePathGiveTheSameMessage) {
+  for (const std::string route : {"p1 x p2 y z p1", "p1 p2 p1", "p1 p1", "x", "p1 P1 p7 p1", "",
+                                  "p1 a b c d e f g h i j k l m n o p q r s t u v w x y z p1"}) {
+    for (const char* dayText : {"1", "4"}) {
+      DeferredDay day = DeferredDay::fromText(dayText);
+      const Path path = pathOf(route);
+      const std::string expected = test2(day, path);
+      Path taken = path;
+      EXPECT_EQ(detail::test2Taking(day, taken), expected) << route;
+      EXPECT_EQ(taken.empty(), !expected.empty() || path.empty()) << route;
+    }
+  }
+  DeferredDay noDay = DeferredDay::fromText("5");
+  Path path = pathOf("p1 p1 p1");
+  EXPECT_EQ(detail::test2Taking(noDay, path), "");
+  EXPECT_EQ(path.size(), 3u);
+}
+
+// The counters are cut back to two as they go, so that none wraps however often a name
+// stands; 8-bit counters show it with a few hundred copies instead of four billion.
+TEST(Checks, CountsOfRepeatsCannotWrap) {
+  struct Copies {
+    std::size_t count;
+    std::uint8_t upToTwo;
+  };
+  for (const Copies c : {Copies{0, 0}, Copies{1, 1}, Copies{2, 2}, Copies{255, 2}, Copies{256, 2},
+                         Copies{257, 2}, Copies{512, 2}, Copies{100000, 2}}) {
+    std::vector<BuiltinId> ids(c.count, 17);
+    ids.push_back(3);
+    const auto narrow = detail::countsUpToTwo<std::uint8_t>(ids);
+    EXPECT_EQ(narrow[17], c.upToTwo) << c.count << " copies";
+    EXPECT_EQ(narrow[3], 1) << c.count << " copies";
+    EXPECT_EQ(narrow[0], 0) << c.count << " copies";
+    EXPECT_EQ(detail::countsUpToTwo<std::uint32_t>(ids), narrow) << c.count << " copies";
   }
 }
 

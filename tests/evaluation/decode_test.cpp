@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <iconv.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "data/fatal.hpp"
+#include "evaluation/detail/ascii_run.hpp"
 #include "evaluation/detail/decode_blocks.hpp"
 #include "evaluation/detail/unicode.hpp"
 #include "evaluation/parse.hpp"
@@ -436,6 +438,28 @@ INSTANTIATE_TEST_SUITE_P(OwnDecoders, AgainstIconv,
 // Blocks of ASCII alone skip iconv in these.
 INSTANTIATE_TEST_SUITE_P(AsciiUnchanged, AgainstIconv,
                          testing::Values("ISO-8859-15", "EUC-JP", "GB18030", "BIG5"));
+
+// The vector scan over ASCII is the portable one: a byte of each value at each place of texts
+// around the vector widths, from each alignment of the start.
+TEST(AsciiRun, AgreesWithThePortableOne) {
+  std::vector<unsigned char> bytes(200, 'a');
+  for (std::size_t size = 0; size <= 140; ++size) {
+    for (std::size_t place = 0; place < size; ++place) {
+      for (unsigned byte = 0; byte < 256; byte += byte < 0x7E ? 0x3F : 1) {
+        for (const std::size_t start : {std::size_t{0}, std::size_t{1}, std::size_t{7}}) {
+          std::fill(bytes.begin(), bytes.end(), 'a');
+          bytes[start + place] = static_cast<unsigned char>(byte);
+          ASSERT_EQ(detail::asciiRun(bytes.data() + start, size),
+                    detail::asciiRunPortable(bytes.data() + start, size))
+              << "byte " << byte << " at " << place << " of " << size;
+        }
+      }
+    }
+  }
+  const unsigned char text[] = {'a', 'b', 0x7F, 0x80, 'c'};
+  EXPECT_EQ(detail::asciiRunPortable(text, 5), 3u);
+  EXPECT_EQ(detail::asciiRunPortable(text, 2), 2u);
+}
 
 }  // namespace
 }  // namespace routecheck

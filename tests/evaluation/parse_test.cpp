@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "evaluation/detail/builtin_run.hpp"
 #include "evaluation/detail/chunk.hpp"
 #include "evaluation/detail/unicode.hpp"
 #include "tests/evaluation/white_space.hpp"
@@ -329,6 +331,159 @@ TEST(ChunkClassification, AgreesWithThePortableOne) {
   EXPECT_EQ(
       detail::classifyPortable(reinterpret_cast<const unsigned char*>(text.data())),
       (detail::ChunkClasses{bitsAt({2, 5, 6, 7, 8, 9}), bitsAt({0, 3}), bitsAt({1, 4, 10, 11})}));
+}
+
+// The careful way's vector scans are the portable ones, for each byte value at each place of
+// texts around the vector widths.
+TEST(CarefulScans, AgreeWithThePortableOnes) {
+  for (std::size_t size = 0; size <= 70; ++size) {
+    for (std::size_t place = 0; place < size; ++place) {
+      for (unsigned byte = 0; byte < 256; ++byte) {
+        std::string text(size, 'a');
+        text[place] = static_cast<char>(byte);
+        for (const std::size_t at : {std::size_t{0}, std::size_t{1}, place}) {
+          if (at <= size) {
+            ASSERT_EQ(detail::nextCandidate(text, at), detail::nextCandidatePortable(text, at))
+                << "byte " << byte << " at " << place << " of " << size << ", from " << at;
+          }
+        }
+      }
+    }
+  }
+  for (unsigned byte = 0; byte < 256; ++byte) {
+    for (std::size_t place = 0; place < 64; ++place) {
+      unsigned char chunk[64];
+      std::fill(std::begin(chunk), std::end(chunk), static_cast<unsigned char>('a'));
+      chunk[place] = static_cast<unsigned char>(byte);
+      ASSERT_EQ(detail::isAscii(chunk), detail::isAsciiPortable(chunk)) << byte << " at " << place;
+      ASSERT_EQ(detail::isAsciiPortable(chunk), byte < 0x80);
+    }
+  }
+  // The bytes that may begin white space, and those next to them that do not.
+  for (const unsigned char lead : {0x09, 0x0D, 0x20, 0xC2, 0xE1, 0xE2, 0xE3}) {
+    EXPECT_EQ(detail::nextCandidatePortable(std::string("ab") + static_cast<char>(lead), 0), 2u);
+  }
+  for (const unsigned char other : {0x08, 0x0E, 0x1F, 0x21, 0xC1, 0xC3, 0xE0, 0xE4, 0xA0}) {
+    EXPECT_EQ(detail::nextCandidatePortable(std::string("ab") + static_cast<char>(other), 0), 3u);
+  }
+}
+
+// The fast way through built-in names, in each version this platform has, against the
+// portable one: where it stops, what it writes and what it says of the byte before.
+struct RunResult {
+  detail::BuiltinRun run;
+  std::vector<BuiltinId> ids;
+};
+
+template <typename Run>
+RunResult runOf(Run run, const std::string& text, std::size_t at, std::uint64_t inWord) {
+  std::vector<BuiltinId> out((text.size() - at) / 2 + 16, 0xEE);
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  const detail::BuiltinRun result = run(bytes, text.size(), at, inWord, out.data());
+  out.resize(result.ids);
+  return {result, out};
+}
+
+void expectSameRun(const RunResult& a, const RunResult& b, const std::string& what) {
+  ASSERT_EQ(a.run.end, b.run.end) << what;
+  ASSERT_EQ(a.run.ids, b.run.ids) << what;
+  ASSERT_EQ(a.run.inWord, b.run.inWord) << what;
+  ASSERT_EQ(a.ids, b.ids) << what;
+}
+
+void expectEveryRunAgrees(const std::string& text, std::size_t at, std::uint64_t inWord) {
+  const RunResult portable = runOf(detail::builtinRunPortable, text, at, inWord);
+  const std::string what = testing::PrintToString(text) + " from " + std::to_string(at);
+  expectSameRun(runOf(detail::builtinRun, text, at, inWord), portable, what);
+#if defined(__SSE2__)
+  expectSameRun(runOf(detail::builtinRunSse2, text, at, inWord), portable, what + " (SSE2)");
+  if (detail::hasAvx2()) {
+    expectSameRun(runOf(detail::builtinRunAvx2, text, at, inWord), portable, what + " (AVX2)");
+  }
+#endif
+}
+
+#if defined(__SSE2__)
+TEST(BuiltinRun, FindsAvx2WhereTheProcessorHasIt) {
+  EXPECT_EQ(detail::hasAvx2(), __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt"));
+}
+#endif
+
+TEST(BuiltinRun, EveryVersionAgreesWithThePortableOne) {
+  // Names that are built in, near misses, and a byte of every value, at every place of a
+  // chunk and of the bytes after it.
+  const std::vector<std::string> words{"p1",  "p9",  "p10", "p19", "p50", "p51", "P1",    "P51",
+                                       "p0",  "p52", "p59", "p60", "p99", "p01", "p100",  "p5x",
+                                       "pp1", "p",   "x",   "q1",  "p1,", "p:",  "\u00e9"};
+  std::mt19937 random(11);
+  const auto names = [&](std::size_t size) {
+    std::string text;
+    while (text.size() < size) {
+      text += words[random() % 6];
+      text += " \t\n\r\v\f"[random() % 6];
+    }
+    return text;
+  };
+  for (unsigned byte = 0; byte < 256; ++byte) {
+    for (std::size_t place = 0; place < 67; place += 1 + byte % 3) {
+      std::string text = names(200);
+      text[place] = static_cast<char>(byte);
+      for (const std::uint64_t inWord : {0u, 1u}) {
+        expectEveryRunAgrees(text, 0, inWord);
+      }
+    }
+  }
+  for (int round = 0; round < 3000; ++round) {
+    std::string text;
+    const std::size_t length = random() % 400;
+    while (text.size() < length) {
+      text += random() % 8 == 0 ? words[random() % words.size()] : words[random() % 6];
+      text += random() % 4 == 0 ? "  " : " ";
+    }
+    for (const std::size_t at : {std::size_t{0}, std::size_t{1}, std::size_t{2}, text.size() / 3}) {
+      if (at <= text.size()) {
+        expectEveryRunAgrees(text, at, random() % 2);
+      }
+    }
+  }
+  // The lengths around the last chunk that can be taken.
+  for (std::size_t size = 60; size <= 140; ++size) {
+    std::string text = names(size);
+    text.resize(size, ' ');
+    expectEveryRunAgrees(text, 0, 0);
+  }
+}
+
+// And the portable one is right: the ids of built-in names, stopping at the first chunk with
+// anything else, and only where enough bytes follow.
+TEST(BuiltinRun, TakesWholeChunksOfBuiltInNames) {
+  std::string names;
+  std::vector<BuiltinId> ids;
+  for (unsigned number = 1; names.size() < 64 * 3 - 4; number = number % 51 + 1) {
+    names +=
+        (number % 2 == 0 ? "P" : "p") + std::to_string(number) + (number % 7 == 0 ? "\n" : " ");
+    ids.push_back(static_cast<BuiltinId>(number - 1));
+  }
+  names.resize(64 * 3, ' ');
+  const auto idsBefore = [&](std::size_t end) {
+    const std::size_t words = static_cast<std::size_t>(
+        std::count_if(names.begin(), names.begin() + static_cast<std::ptrdiff_t>(end),
+                      [](char c) { return c == 'p' || c == 'P'; }));
+    return std::vector<BuiltinId>(ids.begin(), ids.begin() + static_cast<std::ptrdiff_t>(words));
+  };
+  const RunResult all = runOf(detail::builtinRunPortable, names + "   ", 0, 0);
+  EXPECT_EQ(all.run.end, 64u * 3);
+  EXPECT_EQ(all.ids, idsBefore(names.find_last_of("pP") + 1));
+  // Too few bytes after the last chunk: it is left to the careful way.
+  EXPECT_EQ(runOf(detail::builtinRunPortable, names, 0, 0).run.end, 64u * 2);
+  for (const std::string bad : {"p52", "p0", "x", "p1x", "\u00a0"}) {
+    std::string text = names + "   ";
+    const std::size_t at = text.find(' ', 64 + 10) + 1;
+    text.replace(at, 0, bad + " ");
+    const RunResult stopped = runOf(detail::builtinRunPortable, text, 0, 0);
+    EXPECT_EQ(stopped.run.end, 64u) << bad;
+    EXPECT_EQ(stopped.ids, idsBefore(64)) << bad;
+  }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "evaluation/detail/builtin_batch.hpp"
+#include "evaluation/detail/other_words.hpp"
 
 namespace routecheck {
 namespace {
@@ -108,6 +109,56 @@ TEST(Path, TakesBuiltInNamesInBatches) {
   assigned = copy;
   EXPECT_EQ(assigned.size(), expected.size());
   EXPECT_EQ(assigned.back().text(), expected.back());
+}
+
+// Other words keep their text in one text of their own, each followed by a blank; words with
+// a blank, empty words and long ones are stored with their length, others up to the blank.
+TEST(Path, KeepsEveryOtherWordWhateverItHolds) {
+  const std::string longWord(33, 'q');
+  const std::vector<std::string> words{"x",   "a b", "", "  ", "p1",  longWord, "y z ",
+                                       "p52", "p51", "", "ab", "abc", "abcd"};
+  Path path;
+  for (const std::string& word : words) {
+    path.push_back(word);
+  }
+  EXPECT_EQ(texts(path), words);
+  EXPECT_EQ(path.size(), words.size());
+  EXPECT_EQ(path.back().text(), "abcd");
+  std::string joined;
+  for (const std::string& word : words) {
+    if (!builtinId(word)) {
+      joined += word + " ";
+    }
+  }
+  EXPECT_EQ(detail::OtherWords::joined(path), joined);
+  const Path copy = path;
+  EXPECT_EQ(detail::OtherWords::take(path), joined);
+  EXPECT_TRUE(path.empty());
+  EXPECT_EQ(texts(path), std::vector<std::string>{});
+  EXPECT_EQ(texts(copy), words);
+}
+
+// The tokenizer's way: a word written in parts, "P" made "p", stored as a built-in name when
+// it spells one.
+TEST(Path, TakesOtherWordsInParts) {
+  Path path;
+  const auto add = [&path](std::vector<std::string_view> parts) {
+    detail::OtherWords::open(path);
+    for (const std::string_view part : parts) {
+      detail::OtherWords::extendLowering(path, part);
+    }
+    detail::OtherWords::close(path);
+  };
+  const std::string longPart(100, 'P');
+  add({"P", "1"});
+  add({"x", "P", "y"});
+  add({longPart, "Q"});
+  add({"p5", "1"});
+  EXPECT_EQ(texts(path),
+            (std::vector<std::string>{"p1", "xpy", std::string(100, 'p') + "Q", "p51"}));
+  EXPECT_TRUE(path.front().isBuiltin());
+  EXPECT_TRUE(path.back().isBuiltin());
+  EXPECT_EQ(detail::OtherWords::joined(path), "xpy " + std::string(100, 'p') + "Q ");
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <random>
 #include <string>
 
+#include "evaluation/detail/report_line.hpp"
+
 namespace routecheck {
 namespace {
 
@@ -202,6 +204,33 @@ TEST(ReportLinePieces, StopWhenTheReceiverDoes) {
   EXPECT_FALSE(
       reportLinePieces(std::string(100, 'x'), 10, [&](std::string_view) { return ++pieces < 3; }));
   EXPECT_EQ(pieces, 3u);
+}
+
+// The vector scan of plain bytes is the portable one: each byte value at each place of texts
+// around the vector width, from several starts and with several limits.
+TEST(PlainRun, AgreesWithThePortableOne) {
+  for (std::size_t length = 0; length <= 70; ++length) {
+    for (std::size_t place = 0; place < length; ++place) {
+      for (unsigned byte = 0; byte < 256; ++byte) {
+        std::string text(length, 'a');
+        text[place] = static_cast<char>(byte);
+        for (const std::size_t at : {std::size_t{0}, place}) {
+          for (const std::size_t most : {std::size_t{15}, std::size_t{33}, std::string::npos}) {
+            ASSERT_EQ(detail::plainRun(text, at, most), detail::plainRunPortable(text, at, most))
+                << "byte " << byte << " at " << place << " of " << length << ", from " << at
+                << ", at most " << most;
+          }
+        }
+      }
+    }
+  }
+  // And the portable one stops at the first byte that needs an escape.
+  EXPECT_EQ(detail::plainRunPortable("ab\"c", 0, 10), 2u);
+  EXPECT_EQ(detail::plainRunPortable("ab\\c", 1, 10), 1u);
+  EXPECT_EQ(detail::plainRunPortable(" ~\x7f", 0, 10), 2u);
+  EXPECT_EQ(detail::plainRunPortable("x\x1f", 0, 10), 1u);
+  EXPECT_EQ(detail::plainRunPortable("x\xc3\xa9", 0, 10), 1u);
+  EXPECT_EQ(detail::plainRunPortable("plain", 0, 3), 3u);
 }
 
 }  // namespace

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cfenv>
+#include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <map>
 #include <optional>
 #include <string>
@@ -154,6 +158,48 @@ TEST(LengthDigits, RoundsTiesToEvenWithoutLosingDigits) {
   }
 }
 
+// The digits as the library's own rounding and conversion give them.
+std::string libraryDigits(double length) {
+  char digits[400];
+  const auto written = std::to_chars(std::begin(digits), std::end(digits), std::nearbyint(length),
+                                     std::chars_format::fixed, 0);
+  return std::string(std::begin(digits), written.ptr);
+}
+
+TEST(LengthDigits, AgreesWithTheLibraryAtEveryMagnitudeAndRoundingMode) {
+  std::vector<double> lengths{0.0,
+                              -0.0,
+                              -0.3,
+                              -2.5,
+                              std::numeric_limits<double>::max(),
+                              std::numeric_limits<double>::denorm_min(),
+                              std::numeric_limits<double>::infinity(),
+                              -std::numeric_limits<double>::infinity(),
+                              std::numeric_limits<double>::quiet_NaN()};
+  // Around every power of two: the power, its neighbours, and the ties and near-ties by it.
+  for (int exponent = -3; exponent <= 1023; ++exponent) {
+    const double power = std::ldexp(1.0, exponent);
+    for (const double length : {power, std::nextafter(power, 0.0), std::nextafter(power, 2 * power),
+                                power + 0.5, power - 0.5, power + 1.5, power * 1.75 + 0.25}) {
+      lengths.push_back(length);
+      lengths.push_back(-length);
+    }
+  }
+  const int defaultMode = std::fegetround();
+  for (const int mode : {FE_TONEAREST, FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO}) {
+    std::fesetround(mode);
+    for (const double length : lengths) {
+      const std::string ours = lengthDigits(length);
+      const std::string theirs = libraryDigits(length);
+      if (ours != theirs) {
+        std::fesetround(defaultMode);
+        FAIL() << "mode " << mode << ", length " << length << ": " << ours << " != " << theirs;
+      }
+    }
+  }
+  std::fesetround(defaultMode);
+}
+
 // The reference sums the same legs in long double with its own square root, so it comes
 // from other arithmetic than the double sum; it decides the rounding only away from a tie.
 std::string referenceLength(std::string_view route) {
@@ -190,6 +236,10 @@ TEST(Processing, ReportsTheLengthOfARouteThatPassesEveryCheck) {
 TEST(Processing, ReportsTheFailingCheckUnchanged) {
   EXPECT_EQ(processing({DeferredDay::fromText("abc"), pathOf("p2 p1")}),
             "P1 is not located at the beginning of path");
+  EXPECT_EQ(processing({DeferredDay::fromText("1"), pathOf("p1 x p52 y p1")}),
+            "Unknown entities in path: x p52 y");
+  EXPECT_EQ(processing({DeferredDay::fromText("1"), pathOf("p1 p2 p2 p1")}),
+            "Multiple occurences in path: p2");
   EXPECT_EQ(processing({DeferredDay::fromText("2"), pathOf(day2RouteP18Moved)}),
             "Bad load ordering, unable unload for: p7");
 }
