@@ -1025,7 +1025,7 @@ TEST(FatalSignal, IsAFailure) {
   if (sanitized) {
     GTEST_SKIP() << "the sanitizers catch these signals themselves";
   }
-  for (const auto& [number, message] : std::vector<SignalCase>{
+  for (const SignalCase& sent : std::vector<SignalCase>{
            {SIGSEGV, "internal failure: invalid memory access or stack overflow (SIGSEGV)"},
            {SIGBUS, "internal failure: bus error (SIGBUS)"},
            {SIGFPE, "internal failure: arithmetic exception (SIGFPE)"},
@@ -1041,13 +1041,13 @@ TEST(FatalSignal, IsAFailure) {
     options.whileRunning = [&](pid_t child) {
       // Opening returns once the program has opened its end, well after it started.
       writer = open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
-      kill(child, number);
+      kill(child, sent.number);
     };
     const Result result = run({program, fifo, "1"}, options);
     close(writer);
-    EXPECT_EQ(result.err, "routecheck: " + message + "\n");
+    EXPECT_EQ(result.err, "routecheck: " + sent.message + "\n");
     EXPECT_EQ(result.out, "");
-    EXPECT_EQ(result.status, 1) << message;
+    EXPECT_EQ(result.status, 1) << sent.message;
   }
 }
 
