@@ -203,9 +203,18 @@ std::string missingLocale() {
     const char* variable;
   };
   // The character type first: that one decides the encoding.
-  constexpr Category categories[] = {{LC_CTYPE, "LC_CTYPE"},       {LC_COLLATE, "LC_COLLATE"},
-                                     {LC_MESSAGES, "LC_MESSAGES"}, {LC_MONETARY, "LC_MONETARY"},
-                                     {LC_NUMERIC, "LC_NUMERIC"},   {LC_TIME, "LC_TIME"}};
+  constexpr Category categories[] = {{LC_CTYPE, "LC_CTYPE"},
+                                     {LC_COLLATE, "LC_COLLATE"},
+                                     {LC_MESSAGES, "LC_MESSAGES"},
+                                     {LC_MONETARY, "LC_MONETARY"},
+                                     {LC_NUMERIC, "LC_NUMERIC"},
+                                     {LC_TIME, "LC_TIME"},
+                                     {LC_ADDRESS, "LC_ADDRESS"},
+                                     {LC_IDENTIFICATION, "LC_IDENTIFICATION"},
+                                     {LC_MEASUREMENT, "LC_MEASUREMENT"},
+                                     {LC_NAME, "LC_NAME"},
+                                     {LC_PAPER, "LC_PAPER"},
+                                     {LC_TELEPHONE, "LC_TELEPHONE"}};
   std::string missing;
   for (const Category& category : categories) {
     if (std::setlocale(category.id, "") == nullptr) {
@@ -218,14 +227,14 @@ std::string missingLocale() {
 }
 
 int run(int argc, char** argv) {
-  std::string localeMissing;
+  routecheck::Encoding encoding;
   if (std::setlocale(LC_ALL, "") == nullptr) {
-    localeMissing = missingLocale();
+    encoding.missingLocale = missingLocale();
   }
-  const std::string charset = nl_langinfo(CODESET);
+  encoding.charset = nl_langinfo(CODESET);
   const routecheck::Arguments arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
   int error = 0;
-  routecheck::main(arguments, charset, [&error](std::string_view bytes) {
+  routecheck::main(arguments, encoding, [&error](std::string_view bytes) {
     iovec line = piece(bytes);
     error = writeAll(STDOUT_FILENO, &line, 1);
     return error == 0;

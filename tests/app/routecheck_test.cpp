@@ -159,7 +159,8 @@ Result run(const std::vector<std::string>& argv, const Options& options = {}) {
 
 // Locales. Those that glibc does not ship are made once with localedef into a folder of the
 // build tree, and selected with LOCPATH.
-enum class Locale { c, utf8, latin1, latin9, eucJp, cp1258, unsupported };
+// `missing` names a locale that no system has, in LANG as a user would.
+enum class Locale { c, utf8, missing, latin1, latin9, eucJp, cp1258, unsupported };
 
 struct MadeLocale {
   const char* name;
@@ -246,6 +247,8 @@ std::optional<std::vector<std::string>> localeEnvironment(Locale locale, std::st
       return std::vector<std::string>{"LC_ALL=C"};
     case Locale::utf8:
       return std::vector<std::string>{"LC_ALL=C.UTF-8"};
+    case Locale::missing:
+      return std::vector<std::string>{"LANG=xx_XX.UTF-8"};
     default:
       break;
   }
@@ -647,6 +650,16 @@ INSTANTIATE_TEST_SUITE_P(
              "routecheck: cannot open route file '{dir}/caf\\xc3\\xa9': No such file or "
              "directory\n",
              1},
+        // A letter that the converter holds back for a tone mark must not take the place
+        // of the byte after it.
+        Case{"InCp1258",
+             Locale::cp1258,
+             {"{dir}/a'b\\\x7F\xEC"},
+             {},
+             "",
+             // The system's reason is in Vietnamese here.
+             "routecheck: cannot open route file '{dir}/a\\'b\\\\\\x7f\xEC': ",
+             1},
         Case{"ValidInLatin1",
              Locale::latin1,
              {"{dir}/caf\xC3\xA9\xFF\x85"},
@@ -667,8 +680,17 @@ INSTANTIATE_TEST_SUITE_P(
              "p1 p\xE9"
              "1 p1",
              "",
-             "routecheck: route file '{route}' is not valid ANSI_X3.4-1968: invalid byte "
-             "sequence at byte offset 4\n",
+             "routecheck: route file '{route}' is not valid ASCII: invalid byte sequence at "
+             "byte offset 4\n",
+             1},
+        Case{"MissingLocaleIsNamed",
+             Locale::missing,
+             {"{route}", "1"},
+             "p1 p\xC3\xA9"
+             "1 p1",
+             "",
+             "routecheck: route file '{route}' is not valid ASCII (the locale xx_XX.UTF-8 is not "
+             "installed): invalid byte sequence at byte offset 4\n",
              1},
         Case{"AsciiDay",
              Locale::c,
