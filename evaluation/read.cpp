@@ -42,13 +42,17 @@ Path readRoute(const BlockSource& source, std::string_view charset, std::string_
   if (sizeHint) {
     builder.expectBytes(*sizeHint);
   }
+  // A small file needs no large buffer; one that grows after its size was taken is read in
+  // more blocks.
+  const std::size_t bufferSize =
+      sizeHint && *sizeHint < blockSize ? (*sizeHint / pageSize + 1) * pageSize : blockSize;
   const std::unique_ptr<char, FreeBytes> buffer(
-      static_cast<char*>(std::aligned_alloc(pageSize, blockSize)));
+      static_cast<char*>(std::aligned_alloc(pageSize, bufferSize)));
   if (!buffer) {
     throw std::bad_alloc();
   }
   const auto next = [&]() -> std::optional<std::string_view> {
-    const std::size_t got = source(std::span<char>(buffer.get(), blockSize));
+    const std::size_t got = source(std::span<char>(buffer.get(), bufferSize));
     if (got == 0) {
       return std::nullopt;
     }
