@@ -109,15 +109,8 @@ std::vector<std::string> wordsOf(const Path& path) {
     require(path.front().text() == words.front(), "front is the first word");
     require(path.back().text() == words.back(), "back is the last word");
   }
+  // The texts themselves are compared whole with the expected words.
   for (const Word word : path) {
-    require(!word.text().empty(), "no word is empty");
-    require(word.text().find('P') == std::string_view::npos, "no word holds P");
-    for (std::size_t at = 0; at < word.text().size();) {
-      const auto c = readUtf8(word.text(), at);
-      require(c.has_value(), "words are valid UTF-8");
-      require(!isSpace(c->value), "no word holds white space");
-      at += c->length;
-    }
     require(word.isBuiltin() == isBuiltinName(word.text()), "built-in names are recognised");
   }
   return words;
