@@ -3,9 +3,10 @@
 // words; and the same bytes as a file name in messages: quoted so that they read back byte
 // for byte, with no control byte raw and no control character in the charset.
 //
-// Input: byte 0 picks the charset (and, bit 7, whether the read gets a size hint); byte 1 is
-// the number n of block lengths (mod 16) that follow it, each one byte (from 128 up, 16 times
-// the excess, so that blocks can be long) and used in turn; the rest is the route file.
+// Input: byte 0 picks the charset; byte 1 is the number n of block lengths (mod 16) that
+// follow it, each one byte (from 128 up, 16 times the excess, so that blocks can be long) and
+// used in turn; the rest is the route file. The read always gets the size hint: decode_fuzz
+// runs it without, and the 1 MiB buffer of a read without one costs much under the sanitizers.
 #include <iconv.h>
 
 #include <algorithm>
@@ -106,7 +107,7 @@ struct Read {
 
 // Through the program's read, the source giving the blocks that the lengths say, in turn.
 Read readInBlocks(std::string_view charset, std::string_view bytes,
-                  const std::vector<std::size_t>& lengths, bool hint) {
+                  const std::vector<std::size_t>& lengths) {
   std::string_view rest = bytes;
   std::size_t next = 0;
   const BlockSource source = [&](std::span<char> buffer) {
@@ -121,8 +122,7 @@ Read readInBlocks(std::string_view charset, std::string_view bytes,
     return length;
   };
   try {
-    return {readRoute(source, charset, "route", hint ? std::optional(bytes.size()) : std::nullopt),
-            {}};
+    return {readRoute(source, charset, "route", bytes.size()), {}};
   } catch (const FatalError& error) {
     return {std::nullopt, error.text()};
   }
@@ -180,8 +180,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size < 2) {
     return 0;
   }
-  const std::string_view charset = charsets[(data[0] & 0x7F) % charsetCount];
-  const bool hint = (data[0] & 0x80) != 0;
+  const std::string_view charset = charsets[data[0] % charsetCount];
   const std::size_t count = data[1] % 16;
   if (size < 2 + count) {
     return 0;
@@ -199,7 +198,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Converted expected = convertAtOnce(charset, bytes);
   const std::optional<std::string> whole = decodeText(charset, bytes);
   require(whole == expected.text, "decodeText gives what iconv gives");
-  const Read read = readInBlocks(charset, bytes, lengths, hint);
+  const Read read = readInBlocks(charset, bytes, lengths);
   if (expected.text) {
     require(read.path.has_value(), "a valid file reads");
     require(wordsOf(*read.path) == expectedWords(*expected.text), "the words of iconv's text");

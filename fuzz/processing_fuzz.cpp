@@ -15,6 +15,7 @@
 #include <limits>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -203,17 +204,19 @@ class Expected {
 
   std::string test2() {
     std::vector<std::string> unknown;
-    std::optional<std::vector<Order>> known;
+    std::optional<std::set<std::string_view>> known;
     for (const std::string& name : path_) {
       if (name == "p1") {
         continue;
       }
       if (!known) {
-        known = list();
+        known.emplace();
+        for (const Order& order : list()) {
+          known->insert(order.customer);
+          known->insert(order.shop);
+        }
       }
-      if (std::none_of(known->begin(), known->end(), [&](const Order& order) {
-            return order.customer == name || order.shop == name;
-          })) {
+      if (!known->contains(name)) {
         unknown.push_back(name);
       }
     }

@@ -51,6 +51,9 @@ inline std::optional<CodePoint> readUtf8(std::string_view text, std::size_t at) 
     return std::nullopt;
   }
   const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[at + k]); };
+  if (byte(0) < 0x80) {
+    return CodePoint{byte(0), 1};  // the first row, which most characters take
+  }
   for (const Row& row : rows) {
     if (byte(0) < row.leadLow || byte(0) > row.leadHigh) {
       continue;
