@@ -57,7 +57,7 @@ class Reader {
   // that a letter held back for a combining mark that might follow is given too.
   Reading read(std::string_view bytes) {
     iconv(descriptor_, nullptr, nullptr, nullptr, nullptr);
-    char out[8 * longestCharacter + 64];
+    char out[16 * longestCharacter + 64];
     // glibc takes the input as char** but never writes through it.
     char* in = const_cast<char*>(bytes.data());
     std::size_t inLeft = bytes.size();

@@ -30,13 +30,13 @@ namespace routecheck::fuzz {
 namespace {
 
 // Single-byte ones decoded in one step, combining ones that hold a letter back for a mark,
-// multi-byte ones with ASCII below 0x80 or with ASCII bytes inside characters, and a stateful
-// one with shift sequences.
+// multi-byte ones with ASCII below 0x80 or with ASCII bytes inside characters, ones that give
+// several characters for one sequence, and a stateful one with shift sequences.
 constexpr std::string_view charsets[] = {
-    "ISO-8859-15", "ISO-8859-7",   "KOI8-R",         "CP1251",     "CP1255",
-    "CP1258",      "TCVN5712-1",   "EUC-JP",         "EUC-KR",     "EUC-TW",
-    "GB2312",      "GBK",          "GB18030",        "BIG5",       "BIG5-HKSCS",
-    "SHIFT_JIS",   "EUC-JISX0213", "SHIFT_JISX0213", "ISO-2022-JP"};
+    "ISO-8859-15", "ISO-8859-7",   "KOI8-R",         "CP1251",      "CP1255",
+    "CP1258",      "TCVN5712-1",   "EUC-JP",         "EUC-KR",      "EUC-TW",
+    "GB2312",      "GBK",          "GB18030",        "BIG5",        "BIG5-HKSCS",
+    "SHIFT_JIS",   "EUC-JISX0213", "SHIFT_JISX0213", "ISO-2022-JP", "TSCII"};
 constexpr std::size_t charsetCount = std::size(charsets);
 
 // One iconv call over all the bytes, then the shift state flushed: the UTF-8 text, or where
@@ -50,7 +50,7 @@ Converted convertAtOnce(std::string_view charset, std::string_view bytes,
                         std::string_view to = "UTF-8") {
   const iconv_t descriptor = iconv_open(std::string(to).c_str(), std::string(charset).c_str());
   require(descriptor != reinterpret_cast<iconv_t>(-1), "iconv knows the charset");
-  std::string out(8 * bytes.size() + 64, '\0');
+  std::string out(16 * bytes.size() + 64, '\0');
   char* in = const_cast<char*>(bytes.data());
   std::size_t inLeft = bytes.size();
   char* end = out.data();

@@ -160,7 +160,18 @@ Result run(const std::vector<std::string>& argv, const Options& options = {}) {
 // Locales. Those that glibc does not ship are made once with localedef into a folder of the
 // build tree, and selected with LOCPATH.
 // `missing` names a locale that no system has, in LANG as a user would.
-enum class Locale { c, utf8, missing, latin1, latin9, eucJp, cp1258, unsupported };
+enum class Locale {
+  c,
+  utf8,
+  missing,
+  latin1,
+  latin9,
+  eucJp,
+  cp1258,
+  tscii,
+  sjisx0213,
+  unsupported
+};
 
 struct MadeLocale {
   const char* name;
@@ -173,6 +184,8 @@ const std::map<Locale, MadeLocale> madeLocales{
     {Locale::latin9, {"en_US.ISO-8859-15", "en_US", "ISO-8859-15"}},
     {Locale::eucJp, {"ja_JP.EUC-JP", "ja_JP", "EUC-JP"}},
     {Locale::cp1258, {"vi_VN.CP1258", "vi_VN", "CP1258"}},
+    {Locale::tscii, {"ta_IN.TSCII", "ta_IN", "TSCII"}},
+    {Locale::sjisx0213, {"ja_JP.SHIFT_JISX0213", "ja_JP", "SHIFT_JISX0213"}},
     {Locale::unsupported, {"xx.ROUTECHECK-UNKNOWN", "C", "ROUTECHECK-UNKNOWN"}}};
 
 // ASCII under a name that no converter knows, so that the locale's encoding cannot be read.
@@ -768,11 +781,31 @@ INSTANTIATE_TEST_SUITE_P(
              "\"Unknown entities in path: \\20124\"\n",
              "",
              0},
+        // Three bytes of text for each byte, over several of the converter's slices.
         Case{"IconvOutputGrows",
              Locale::latin9,
              {"{route}", "1"},
-             "p1 " + std::string(64, '\xA4') + " p1",
-             "\"Unknown entities in path: " + repeated("\\8364", 64) + "\"\n",
+             "p1 " + std::string(200000, '\xA4') + " p1",
+             "\"Unknown entities in path: " + repeated("\\8364", 200000) + "\"\n",
+             "",
+             0},
+        // Four characters for one byte; glibc's converter gave wrong ones where it ran out of
+        // room among them.
+        Case{"IconvFourCharactersForOneByte",
+             Locale::tscii,
+             {"{route}", "1"},
+             "p1 " + std::string(64, '\x82') + " p1",
+             "\"Unknown entities in path: " + repeated("\\3000\\3021\\2992\\3008", 64) + "\"\n",
+             "",
+             0},
+        // glibc's converter, stopped for room while it holds the second of two characters
+        // back, gave that character for ever.
+        Case{"IconvTwoCharactersInOne",
+             Locale::sjisx0213,
+             {"{route}", "1"},
+             "p1 " + std::string(62, '\xB0') + repeated("\x86\x86", 20) + " p1",
+             "\"Unknown entities in path: " + repeated("\\65392", 62) + repeated("\\741\\745", 20) +
+                 "\"\n",
              "",
              0},
         Case{"UnsupportedEncoding",
