@@ -74,7 +74,8 @@ DeferredDay getDay(const Arguments& arguments, std::string_view charset) {
   return text ? DeferredDay::fromText(std::move(*text)) : DeferredDay::undecodable();
 }
 
-std::string interactiveMain(DeferredDay day, std::string fileName, std::string_view charset) {
+std::string interactiveMain(DeferredDay day, std::string fileName, const Encoding& encoding) {
+  const std::string_view charset = encoding.charset;
   // A name with a NUL byte names no file; open would see only its start.
   if (fileName.find('\0') != std::string::npos) {
     failOnFile("cannot open", fileName, charset, EINVAL);
@@ -92,14 +93,15 @@ std::string interactiveMain(DeferredDay day, std::string fileName, std::string_v
   const bool sized = known && S_ISREG(status.st_mode) && status.st_size > 0;
   Path path =
       readRoute(fileBlocks(file.get(), fileName, charset), charset, fileName,
-                sized ? std::optional(static_cast<std::size_t>(status.st_size)) : std::nullopt);
+                sized ? std::optional(static_cast<std::size_t>(status.st_size)) : std::nullopt,
+                encoding.missingLocale);
   return processing({std::move(day), std::move(path)});
 }
 
-void main(const Arguments& arguments, std::string_view charset, const LineSink& put) {
+void main(const Arguments& arguments, const Encoding& encoding, const LineSink& put) {
   std::string fileName = getFileName(arguments);
-  DeferredDay day = getDay(arguments, charset);
-  const std::string report = interactiveMain(std::move(day), std::move(fileName), charset);
+  DeferredDay day = getDay(arguments, encoding.charset);
+  const std::string report = interactiveMain(std::move(day), std::move(fileName), encoding);
   // In pieces: the report of a route file full of unknown words is as large as the file, and
   // its line need not exist whole beside it. Nothing can fail from here on but the writes.
   constexpr std::size_t pieceBytes = std::size_t{1} << 20;
@@ -109,14 +111,6 @@ void main(const Arguments& arguments, std::string_view charset, const LineSink& 
 std::string_view programName(std::string_view startedAs) {
   const auto slash = startedAs.rfind('/');
   return slash == std::string_view::npos ? startedAs : startedAs.substr(slash + 1);
-}
-
-std::string failureLine(std::string_view program, std::string_view message) {
-  std::string line(program);
-  line += ": ";
-  line += message;
-  line += '\n';
-  return line;
 }
 
 }  // namespace routecheck

@@ -301,27 +301,48 @@ std::optional<DecodedBlock> Decoder::decodeIconvBlock(std::string_view block) {
     input = joined;
   }
   const std::uint64_t inputAt = taken_ - input.size();
-  if (out_.size() < 2 * input.size() + 16) {
-    out_.resize(2 * input.size() + 16);
-  }
+  // glibc's converters that give several characters for one sequence go wrong when they run
+  // out of room between them (TSCII gives wrong characters, the JISX0213 ones repeat one for
+  // ever), so every call gets room for the most that its input can give: the input goes in
+  // slices, each with 16 bytes of room a byte (TSCII gives at most 12).
+  constexpr std::size_t sliceBytes = std::size_t{1} << 16;
+  constexpr std::size_t roomPerByte = 16;
   // glibc takes the input as char** but never writes through it.
   char* in = const_cast<char*>(input.data());
   std::size_t inLeft = input.size();
   std::size_t written = 0;
+  bool stalled = false;
   while (inLeft > 0) {
+    const std::size_t slice = std::min(inLeft, sliceBytes);
+    if (out_.size() - written < roomPerByte * slice + 64) {
+      out_.resize(written + roomPerByte * slice + 64);
+    }
     char* out = out_.data() + written;
     std::size_t outLeft = out_.size() - written;
+    const char* before = in;
+    std::size_t sliceLeft = slice;
     const std::size_t result =
-        iconv(static_cast<iconv_t>(iconv_.get()), &in, &inLeft, &out, &outLeft);
+        iconv(static_cast<iconv_t>(iconv_.get()), &in, &sliceLeft, &out, &outLeft);
     written = static_cast<std::size_t>(out - out_.data());
+    const bool last = slice == inLeft;
+    inLeft -= static_cast<std::size_t>(in - before);
     if (result != static_cast<std::size_t>(-1)) {
-      break;
+      continue;
     }
     if (errno == E2BIG) {
+      // Twice out of room without taking any input: a converter that would fill any room.
+      if (in == before && stalled) {
+        return fail(inputAt + static_cast<std::uint64_t>(in - input.data()));
+      }
+      stalled = in == before;
       out_.resize(2 * out_.size());
     } else if (errno == EINVAL) {
-      heldBack_.assign(in, inLeft);
-      break;
+      // A sequence cut by the slice's end goes on in the next slice; by the block's end, in
+      // the next block.
+      if (last) {
+        heldBack_.assign(in, inLeft);
+        break;
+      }
     } else {
       return fail(inputAt + static_cast<std::uint64_t>(in - input.data()));
     }

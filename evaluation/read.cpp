@@ -24,10 +24,15 @@ struct FreeBytes {
   void operator()(char* bytes) const { std::free(bytes); }
 };
 
+// The charset as users know it: glibc names ASCII, the C locale's, ANSI_X3.4-1968.
+std::string_view shownCharset(std::string_view charset) {
+  return charset == "ANSI_X3.4-1968" ? "ASCII" : charset;
+}
+
 }  // namespace
 
 Path readRoute(const BlockSource& source, std::string_view charset, std::string_view fileName,
-               std::optional<std::size_t> sizeHint) {
+               std::optional<std::size_t> sizeHint, std::string_view missingLocale) {
   auto decoder = Decoder::forCharset(charset);
   if (!decoder) {
     throw FatalError("cannot read route file " + quotedFileName(fileName, charset) +
@@ -55,8 +60,12 @@ Path readRoute(const BlockSource& source, std::string_view charset, std::string_
     return std::string_view(buffer.get(), got);
   };
   if (!detail::decodeBlocks(*decoder, next, [&](std::string_view text) { builder.feed(text); })) {
+    const std::string why =
+        missingLocale.empty() ? std::string()
+                              : " (the locale " + std::string(missingLocale) + " is not installed)";
     throw FatalError("route file " + quotedFileName(fileName, charset) + " is not valid " +
-                     decoder->charset() + ": invalid byte sequence at byte offset " +
+                     std::string(shownCharset(decoder->charset())) + why +
+                     ": invalid byte sequence at byte offset " +
                      std::to_string(decoder->invalidAt()));
   }
   return std::move(builder).finish();

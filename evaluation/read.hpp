@@ -17,8 +17,11 @@ using BlockSource = std::function<std::size_t(std::span<char> buffer)>;
 // The path of the route file that `source` gives in blocks, decoded from `charset` (the
 // locale's character encoding) and tokenized as it arrives. `fileName` is for the messages;
 // `sizeHint` is the file's size where known. A charset the platform cannot convert, or a
-// byte sequence invalid in it, is a FatalError.
+// byte sequence invalid in it, is a FatalError. `missingLocale`, when not empty, is the
+// locale that the environment names but the system lacks, so that the charset fell back to
+// ASCII: the message of an invalid sequence says so.
 Path readRoute(const BlockSource& source, std::string_view charset, std::string_view fileName,
-               std::optional<std::size_t> sizeHint = std::nullopt);
+               std::optional<std::size_t> sizeHint = std::nullopt,
+               std::string_view missingLocale = {});
 
 }  // namespace routecheck

@@ -2,8 +2,9 @@
 // route file against a plain reading of the same bytes, once whole and once cut into blocks.
 //
 // Input: byte 0 picks the charset (and, bit 2, whether the read gets a size hint);
-// byte 1 is the number n of block lengths (mod 16) that follow it, each one byte and used in
-// turn until the input is used up; the rest is the route file.
+// byte 1 is the number n of block lengths (mod 16) that follow it, each one byte (from 128
+// up, 16 times the excess, so that blocks run past the tokenizer's 64-byte chunks) and used
+// in turn until the input is used up; the rest is the route file.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -29,11 +30,13 @@ enum class Charset { utf8, latin1, ascii };
 
 struct Named {
   Charset charset;
-  std::string_view name;  // as nl_langinfo(CODESET) gives it
+  std::string_view name;   // as nl_langinfo(CODESET) gives it
+  std::string_view shown;  // as messages name it
 };
 
-constexpr Named charsets[] = {
-    {Charset::utf8, "UTF-8"}, {Charset::latin1, "ISO-8859-1"}, {Charset::ascii, "ANSI_X3.4-1968"}};
+constexpr Named charsets[] = {{Charset::utf8, "UTF-8", "UTF-8"},
+                              {Charset::latin1, "ISO-8859-1", "ISO-8859-1"},
+                              {Charset::ascii, "ANSI_X3.4-1968", "ASCII"}};
 
 // The UTF-8 text, or where the first invalid sequence begins.
 struct Decoded {
@@ -106,15 +109,8 @@ std::vector<std::string> wordsOf(const Path& path) {
     require(path.front().text() == words.front(), "front is the first word");
     require(path.back().text() == words.back(), "back is the last word");
   }
+  // The texts themselves are compared whole with the expected words.
   for (const Word word : path) {
-    require(!word.text().empty(), "no word is empty");
-    require(word.text().find('P') == std::string_view::npos, "no word holds P");
-    for (std::size_t at = 0; at < word.text().size();) {
-      const auto c = readUtf8(word.text(), at);
-      require(c.has_value(), "words are valid UTF-8");
-      require(!isSpace(c->value), "no word holds white space");
-      at += c->length;
-    }
     require(word.isBuiltin() == isBuiltinName(word.text()), "built-in names are recognised");
   }
   return words;
@@ -210,7 +206,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size < 2 + count) {
     return 0;
   }
-  std::vector<std::size_t> lengths(data + 2, data + 2 + count);
+  std::vector<std::size_t> lengths;
+  for (std::size_t k = 0; k < count; ++k) {
+    const std::uint8_t byte = data[2 + k];
+    lengths.push_back(byte < 128 ? byte : std::size_t{16} * (byte - 127u));
+  }
   // Empty blocks go to the decoder too, but the input must get used up; no lengths make one
   // block.
   if (std::all_of(lengths.begin(), lengths.end(), [](std::size_t n) { return n == 0; })) {
@@ -231,7 +231,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!expected.text) {
     require(blocks.invalidAt == expected.invalidAt, "invalid sequence found where it begins");
     require(!read.path && read.failure == "route file 'route' is not valid " +
-                                              std::string(charset.name) +
+                                              std::string(charset.shown) +
                                               ": invalid byte sequence at byte offset " +
                                               std::to_string(expected.invalidAt),
             "reading fails at the invalid sequence");

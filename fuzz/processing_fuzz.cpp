@@ -2,8 +2,11 @@
 // length: the same report, or the same fatal failure, and only those a run can meet (an
 // empty path, no day argument, a day that is no integer, a day without orders).
 //
-// Input: byte 0 picks the day argument; every further byte is one word of the path, from
-// the 51 built-in names and some unknown ones (the low six bits).
+// Input: byte 0 picks the day argument (mod 17) and how the path is built (the quotient
+// mod 3): word by word with push_back, or from a text of the words through parseData or
+// through the tokenizer fed in pieces. Every further byte is one word of the path, from the
+// 51 built-in names and some unknown ones (the low six bits), and in a text the white space
+// after it (the high two bits).
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -12,6 +15,7 @@
 #include <limits>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -21,6 +25,7 @@
 #include "data/orders.hpp"
 #include "data/positions.hpp"
 #include "evaluation/day.hpp"
+#include "evaluation/parse.hpp"
 #include "evaluation/path.hpp"
 #include "evaluation/report.hpp"
 #include "evaluation/report_line.hpp"
@@ -85,6 +90,34 @@ constexpr std::array<std::string_view, 13> unknownWords{"p0",
 std::string wordFor(std::uint8_t byte) {
   const unsigned k = byte % 64;
   return k < 51 ? "p" + std::to_string(k + 1) : std::string(unknownWords[k - 51]);
+}
+
+constexpr std::array<std::string_view, 4> separators{" ", "\r\n", "\t\u3000", "\u00a0 \u2009"};
+
+enum class Built { pushBack, parsed, fedInPieces };
+
+// The path of the words as a route file holds them, each followed by its white space; the
+// tokenizer gets each word cut after its first character, so that words cross its blocks.
+Path pathFromText(const std::vector<std::string>& words, const std::vector<std::uint8_t>& bytes,
+                  Built built) {
+  if (built == Built::parsed) {
+    std::string text;
+    for (std::size_t k = 0; k < words.size(); ++k) {
+      text += words[k];
+      text += separators[bytes[k] >> 6];
+    }
+    return parseData(text);
+  }
+  PathBuilder builder;
+  for (std::size_t k = 0; k < words.size(); ++k) {
+    const std::string_view word = words[k];
+    const auto first = readUtf8(word, 0);
+    require(first.has_value(), "the words are UTF-8");
+    builder.feed(word.substr(0, first->length));
+    builder.feed(word.substr(first->length));
+    builder.feed(separators[bytes[k] >> 6]);
+  }
+  return std::move(builder).finish();
 }
 
 // A fatal failure of the reading below: the text the program's must carry.
@@ -171,17 +204,19 @@ class Expected {
 
   std::string test2() {
     std::vector<std::string> unknown;
-    std::optional<std::vector<Order>> known;
+    std::optional<std::set<std::string_view>> known;
     for (const std::string& name : path_) {
       if (name == "p1") {
         continue;
       }
       if (!known) {
-        known = list();
+        known.emplace();
+        for (const Order& order : list()) {
+          known->insert(order.customer);
+          known->insert(order.shop);
+        }
       }
-      if (std::none_of(known->begin(), known->end(), [&](const Order& order) {
-            return order.customer == name || order.shop == name;
-          })) {
+      if (!known->contains(name)) {
         unknown.push_back(name);
       }
     }
@@ -312,11 +347,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   const DayArgument& argument = dayArguments[data[0] % dayArguments.size()];
+  const auto built = static_cast<Built>(data[0] / dayArguments.size() % 3);
   std::vector<std::string> words;
   Path path;
   for (std::size_t k = 1; k < size; ++k) {
     words.push_back(wordFor(data[k]));
-    path.push_back(words.back());
+    if (built == Built::pushBack) {
+      path.push_back(words.back());
+    }
+  }
+  if (built != Built::pushBack) {
+    path = pathFromText(words, std::vector<std::uint8_t>(data + 1, data + size), built);
+    // In a route file every "P" is read as "p".
+    for (std::string& word : words) {
+      std::replace(word.begin(), word.end(), 'P', 'p');
+    }
   }
 
   std::optional<std::string> expected;

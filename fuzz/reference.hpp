@@ -51,6 +51,9 @@ inline std::optional<CodePoint> readUtf8(std::string_view text, std::size_t at) 
     return std::nullopt;
   }
   const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[at + k]); };
+  if (byte(0) < 0x80) {
+    return CodePoint{byte(0), 1};  // the first row, which most characters take
+  }
   for (const Row& row : rows) {
     if (byte(0) < row.leadLow || byte(0) > row.leadHigh) {
       continue;
@@ -115,6 +118,11 @@ inline bool isSpace(char32_t c) {
   constexpr std::array<char32_t, 22> spaces{
       0x09,   0x0A,   0x0B,   0x0C,   0x0D,   0x20,   0xA0,   0x1680, 0x2000, 0x2001, 0x2002,
       0x2003, 0x2004, 0x2005, 0x2006, 0x2007, 0x2008, 0x2009, 0x200A, 0x202F, 0x205F, 0x3000};
+  // Most characters of a route file are printable ASCII, and none of those but the blank is
+  // white space; the search is for the rest.
+  if (c > 0x20 && c < 0x7F) {
+    return false;
+  }
   return std::find(spaces.begin(), spaces.end(), c) != spaces.end();
 }
 

@@ -131,5 +131,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto back = readBack(line);
     require(back && *back == reading.codePoints, "escapes read back to the text");
   }
+
+  // The writer that the program uses: in pieces of about a size that the first byte picks.
+  const std::size_t pieceBytes = size == 0 ? 1 : 1 + data[0] % 128;
+  std::vector<std::size_t> sizes;
+  std::string joined;
+  require(reportLinePieces(text, pieceBytes,
+                           [&](std::string_view piece) {
+                             sizes.push_back(piece.size());
+                             joined += piece;
+                             return true;
+                           }),
+          "the pieces run to the end");
+  require(joined == line, "the pieces make the line");
+  for (std::size_t k = 0; k < sizes.size(); ++k) {
+    require(sizes[k] > 0, "no piece is empty");
+    // The longest escape, a code point and "\&", takes a piece at most 10 bytes past it.
+    require(k + 1 == sizes.size() || (sizes[k] >= pieceBytes && sizes[k] < pieceBytes + 11),
+            "every piece but the last about the size asked");
+  }
+  // A sink that refuses a piece stops the line there.
+  const std::size_t refused = size == 0 ? 0 : data[size - 1] % sizes.size();
+  std::size_t calls = 0;
+  require(!reportLinePieces(text, pieceBytes, [&](std::string_view) { return calls++ != refused; }),
+          "a refused piece is reported");
+  require(calls == refused + 1, "no piece after the refused one");
   return 0;
 }

@@ -1,8 +1,11 @@
 // The built routecheck run as a process: arguments, route files, locales, and what comes out
 // on standard output, standard error and as the exit status.
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
+#include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -41,7 +44,12 @@ struct Options {
   std::vector<std::string> environment;  // NAME=VALUE, over ours without locale variables
   int in = -1;                           // standard input; /dev/null when -1
   int out = -1;                          // standard output; captured when -1
-  std::function<void()> whileRunning = nullptr;
+  std::function<void(pid_t)> whileRunning = nullptr;
+  // Limits set in the child before it starts the program.
+  std::optional<rlim_t> addressSpace = std::nullopt;
+  std::optional<rlim_t> fileSize = std::nullopt;
+  bool unprivileged = false;    // run as nobody, without groups
+  bool nonBlockingOut = false;  // the captured standard output is a non-blocking pipe
 };
 
 bool isLocaleVariable(std::string_view entry) {
@@ -102,28 +110,43 @@ Result run(const std::vector<std::string>& argv, const Options& options = {}) {
   if (options.out < 0) {
     EXPECT_EQ(pipe2(outPipe, O_CLOEXEC), 0);
   }
+  if (options.nonBlockingOut) {
+    EXPECT_EQ(fcntl(outPipe[1], F_SETFL, O_NONBLOCK), 0);
+  }
   const int devNull = open("/dev/null", O_RDONLY | O_CLOEXEC);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, options.in >= 0 ? options.in : devNull, 0);
-  posix_spawn_file_actions_adddup2(&actions, options.out >= 0 ? options.out : outPipe[1], 1);
-  posix_spawn_file_actions_adddup2(&actions, errPipe[1], 2);
-  pid_t child = -1;
-  const int spawned = posix_spawn(&child, program.c_str(), &actions, nullptr, argvList.data(),
-                                  environmentList.data());
-  posix_spawn_file_actions_destroy(&actions);
+  const int in = options.in >= 0 ? options.in : devNull;
+  const int out = options.out >= 0 ? options.out : outPipe[1];
+  // Only what is async-signal-safe between fork and exec.
+  const pid_t child = fork();
+  if (child == 0) {
+    const auto limit = [](int resource, rlim_t bytes) {
+      const rlimit value{bytes, bytes};
+      return setrlimit(resource, &value) == 0;
+    };
+    const bool ready = dup2(in, 0) == 0 && dup2(out, 1) == 1 && dup2(errPipe[1], 2) == 2 &&
+                       (!options.addressSpace || limit(RLIMIT_AS, *options.addressSpace)) &&
+                       (!options.fileSize || limit(RLIMIT_FSIZE, *options.fileSize)) &&
+                       (!options.unprivileged ||
+                        (setgroups(0, nullptr) == 0 && setresgid(65534, 65534, 65534) == 0 &&
+                         setresuid(65534, 65534, 65534) == 0));
+    if (ready) {
+      execve(program.c_str(), argvList.data(), environmentList.data());
+    }
+    _exit(127);
+  }
+  const int spawnError = errno;
   close(devNull);
   close(errPipe[1]);
   if (options.out < 0) {
     close(outPipe[1]);
   }
   Result result;
-  if (spawned != 0) {
-    ADD_FAILURE() << "cannot start " << program << ": " << std::strerror(spawned);
+  if (child < 0) {
+    ADD_FAILURE() << "cannot start " << program << ": " << std::strerror(spawnError);
     return result;
   }
   if (options.whileRunning) {
-    options.whileRunning();
+    options.whileRunning(child);
   }
   std::vector<std::pair<int, std::string*>> sources{{errPipe[0], &result.err}};
   if (options.out < 0) {
@@ -139,18 +162,45 @@ Result run(const std::vector<std::string>& argv, const Options& options = {}) {
 
 // Locales. Those that glibc does not ship are made once with localedef into a folder of the
 // build tree, and selected with LOCPATH.
-enum class Locale { c, utf8, latin1, latin9, eucJp };
+// `missing` names a locale that no system has, in LANG as a user would.
+enum class Locale {
+  c,
+  utf8,
+  missing,
+  latin1,
+  latin9,
+  eucJp,
+  cp1258,
+  tscii,
+  sjisx0213,
+  unsupported
+};
 
 struct MadeLocale {
   const char* name;
   const char* source;
-  const char* charmap;
+  const char* charmap;  // a charmap of /usr/share/i18n, or the name of one made below
 };
 
 const std::map<Locale, MadeLocale> madeLocales{
     {Locale::latin1, {"en_US.ISO-8859-1", "en_US", "ISO-8859-1"}},
     {Locale::latin9, {"en_US.ISO-8859-15", "en_US", "ISO-8859-15"}},
-    {Locale::eucJp, {"ja_JP.EUC-JP", "ja_JP", "EUC-JP"}}};
+    {Locale::eucJp, {"ja_JP.EUC-JP", "ja_JP", "EUC-JP"}},
+    {Locale::cp1258, {"vi_VN.CP1258", "vi_VN", "CP1258"}},
+    {Locale::tscii, {"ta_IN.TSCII", "ta_IN", "TSCII"}},
+    {Locale::sjisx0213, {"ja_JP.SHIFT_JISX0213", "ja_JP", "SHIFT_JISX0213"}},
+    {Locale::unsupported, {"xx.ROUTECHECK-UNKNOWN", "C", "ROUTECHECK-UNKNOWN"}}};
+
+// ASCII under a name that no converter knows, so that the locale's encoding cannot be read.
+std::string unknownCharmap() {
+  std::string charmap = "<code_set_name> ROUTECHECK-UNKNOWN\n<escape_char> /\nCHARMAP\n";
+  constexpr std::string_view hex = "0123456789ABCDEF";
+  for (unsigned c = 0; c < 128; ++c) {
+    charmap +=
+        std::string("<U00") + hex[c >> 4] + hex[c & 15] + "> /x" + hex[c >> 4] + hex[c & 15] + "\n";
+  }
+  return charmap + "END CHARMAP\n";
+}
 
 const std::string localeFolder = ROUTECHECK_TEST_LOCALES;
 
@@ -168,8 +218,12 @@ std::string makeLocale(const MadeLocale& locale) {
     return std::string("cannot make a folder for localedef: ") + std::strerror(errno);
   }
   const fs::path made = fs::path(scratch) / locale.name;
-  std::vector<std::string> texts{"localedef", "-i",           locale.source,
-                                 "-f",        locale.charmap, made.string()};
+  std::string charmap = locale.charmap;
+  if (charmap == "ROUTECHECK-UNKNOWN") {
+    charmap = scratch + "/unknown.charmap";
+    std::ofstream(charmap) << unknownCharmap();
+  }
+  std::vector<std::string> texts{"localedef", "-i", locale.source, "-f", charmap, made.string()};
   std::vector<char*> argv;
   for (std::string& text : texts) {
     argv.push_back(text.data());
@@ -209,6 +263,8 @@ std::optional<std::vector<std::string>> localeEnvironment(Locale locale, std::st
       return std::vector<std::string>{"LC_ALL=C"};
     case Locale::utf8:
       return std::vector<std::string>{"LC_ALL=C.UTF-8"};
+    case Locale::missing:
+      return std::vector<std::string>{"LANG=xx_XX.UTF-8"};
     default:
       break;
   }
@@ -607,6 +663,16 @@ INSTANTIATE_TEST_SUITE_P(
              "routecheck: cannot open route file '{dir}/caf\\xc3\\xa9': No such file or "
              "directory\n",
              1},
+        // A letter that the converter holds back for a tone mark must not take the place
+        // of the byte after it.
+        Case{"InCp1258",
+             Locale::cp1258,
+             {"{dir}/a'b\\\x7F\xEC"},
+             {},
+             "",
+             // The system's reason is in Vietnamese here.
+             "routecheck: cannot open route file '{dir}/a\\'b\\\\\\x7f\xEC': ",
+             1},
         Case{"ValidInLatin1",
              Locale::latin1,
              {"{dir}/caf\xC3\xA9\xFF\x85"},
@@ -627,8 +693,17 @@ INSTANTIATE_TEST_SUITE_P(
              "p1 p\xE9"
              "1 p1",
              "",
-             "routecheck: route file '{route}' is not valid ANSI_X3.4-1968: invalid byte "
-             "sequence at byte offset 4\n",
+             "routecheck: route file '{route}' is not valid ASCII: invalid byte sequence at "
+             "byte offset 4\n",
+             1},
+        Case{"MissingLocaleIsNamed",
+             Locale::missing,
+             {"{route}", "1"},
+             "p1 p\xC3\xA9"
+             "1 p1",
+             "",
+             "routecheck: route file '{route}' is not valid ASCII (the locale xx_XX.UTF-8 is not "
+             "installed): invalid byte sequence at byte offset 4\n",
              1},
         Case{"AsciiDay",
              Locale::c,
@@ -706,6 +781,41 @@ INSTANTIATE_TEST_SUITE_P(
              "\"Unknown entities in path: \\20124\"\n",
              "",
              0},
+        // Three bytes of text for each byte, over several of the converter's slices.
+        Case{"IconvOutputGrows",
+             Locale::latin9,
+             {"{route}", "1"},
+             "p1 " + std::string(200000, '\xA4') + " p1",
+             "\"Unknown entities in path: " + repeated("\\8364", 200000) + "\"\n",
+             "",
+             0},
+        // Four characters for one byte; glibc's converter gave wrong ones where it ran out of
+        // room among them.
+        Case{"IconvFourCharactersForOneByte",
+             Locale::tscii,
+             {"{route}", "1"},
+             "p1 " + std::string(64, '\x82') + " p1",
+             "\"Unknown entities in path: " + repeated("\\3000\\3021\\2992\\3008", 64) + "\"\n",
+             "",
+             0},
+        // glibc's converter, stopped for room while it holds the second of two characters
+        // back, gave that character for ever.
+        Case{"IconvTwoCharactersInOne",
+             Locale::sjisx0213,
+             {"{route}", "1"},
+             "p1 " + std::string(62, '\xB0') + repeated("\x86\x86", 20) + " p1",
+             "\"Unknown entities in path: " + repeated("\\65392", 62) + repeated("\\741\\745", 20) +
+                 "\"\n",
+             "",
+             0},
+        Case{"UnsupportedEncoding",
+             Locale::unsupported,
+             {"{route}", "1"},
+             "p1 p1",
+             "",
+             "routecheck: cannot read route file '{route}': the locale's character encoding "
+             "ROUTECHECK-UNKNOWN is not supported\n",
+             1},
         Case{"IconvTruncatedAtTheEnd",
              Locale::eucJp,
              {"{route}", "1"},
@@ -814,7 +924,7 @@ TEST_F(Streams, ReadsAFifo) {
   const std::string fifo = folder.path() + "/fifo";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   Options options{{"LC_ALL=C.UTF-8"}};
-  options.whileRunning = [&] {
+  options.whileRunning = [&](pid_t) {
     const int writer = open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
     ASSERT_GE(writer, 0);
     // In two writes, so that the reader may see the text in pieces.
@@ -830,13 +940,170 @@ TEST_F(Streams, ReadsAFifo) {
 }
 
 TEST_F(Streams, UnreadableFileIsAFailure) {
-  if (geteuid() == 0) {
-    GTEST_SKIP() << "running as root, which may read any file";
-  }
+  Options options{{"LC_ALL=C.UTF-8"}};
+  // Root may read any file; nobody may not, once the folder lets it look inside.
+  options.unprivileged = geteuid() == 0;
+  fs::permissions(folder.path(), fs::perms::others_exec, fs::perm_options::add);
   fs::permissions(route, fs::perms::none);
-  const Result result = run({program, route, "1"}, {{"LC_ALL=C.UTF-8"}});
+  const Result result = run({program, route, "1"}, options);
   EXPECT_EQ(result.err, "routecheck: cannot open route file '" + route + "': Permission denied\n");
+  EXPECT_EQ(result.out, "");
   EXPECT_EQ(result.status, 1);
+}
+
+TEST(ReadError, IsAFailureThatNamesTheFile) {
+  // The kernel refuses to read a process's memory at address 0.
+  const Result result = run({program, "/proc/self/mem", "1"}, {{"LC_ALL=C.UTF-8"}});
+  EXPECT_EQ(result.err,
+            "routecheck: cannot read route file '/proc/self/mem': Input/output error\n");
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.status, 1);
+}
+
+const std::string unknownWordsRoute = "p1 " + repeated("xy ", 1200000) + "p1";
+const std::string unknownWordsReport =
+    "\"Unknown entities in path: " + repeated("xy ", 1199999) + "xy\"\n";
+
+TEST(NonBlockingOutput, IsWaitedFor) {
+  const Folder folder;
+  const std::string route = folder.write("route", unknownWordsRoute);
+  Options options{{"LC_ALL=C.UTF-8"}};
+  options.nonBlockingOut = true;
+  // A slow reader: the pipe fills long before it starts.
+  options.whileRunning = [](pid_t) { usleep(200000); };
+  const Result result = run({program, route, "1"}, options);
+  EXPECT_EQ(result.err, "");
+  EXPECT_TRUE(result.out == unknownWordsReport) << result.out.size() << " bytes";
+  EXPECT_EQ(result.status, 0);
+}
+
+TEST(FileSizeLimit, IsAFailureToWrite) {
+  const Folder folder;
+  const std::string route = folder.write("route", unknownWordsRoute);
+  const std::string outFile = folder.path() + "/out";
+  const int out = open(outFile.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+  ASSERT_GE(out, 0);
+  Options options{{"LC_ALL=C.UTF-8"}, -1, out};
+  options.fileSize = 1000000;
+  const Result result = run({program, route, "1"}, options);
+  close(out);
+  EXPECT_EQ(result.err, "routecheck: cannot write the report line: File too large\n");
+  EXPECT_EQ(result.status, 1);
+}
+
+// The sanitizers reserve terabytes of address space and catch the fatal signals themselves.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(undefined_behavior_sanitizer)
+#define SANITIZED 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define SANITIZED 1
+#endif
+#if defined(SANITIZED)
+constexpr bool sanitized = true;
+#else
+constexpr bool sanitized = false;
+#endif
+
+struct MemoryCase {
+  std::string name;
+  std::function<std::string()> route;
+  std::string report;  // the report line when the memory suffices; empty: not compared
+};
+
+void PrintTo(const MemoryCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class OutOfMemory : public testing::TestWithParam<MemoryCase> {};
+
+constexpr std::size_t mebibyte = std::size_t{1} << 20;
+
+// At each limit the run either gives its report or ends as the failure, never as an abort;
+// the smallest limit is too small for any of these routes.
+TEST_P(OutOfMemory, IsAFailure) {
+  if (sanitized) {
+    GTEST_SKIP() << "the sanitizers reserve address space of their own";
+  }
+  const Folder folder;
+  const std::string route = folder.write("route", GetParam().route());
+  for (const std::size_t limit : {16 * mebibyte, 32 * mebibyte, 64 * mebibyte, 96 * mebibyte}) {
+    Options options{{"LC_ALL=C.UTF-8"}};
+    options.addressSpace = limit;
+    const Result result = run({program, route, "1"}, options);
+    if (result.status == 0 && limit > 16 * mebibyte) {
+      EXPECT_EQ(result.err, "");
+      if (!GetParam().report.empty()) {
+        EXPECT_TRUE(result.out == GetParam().report) << result.out.size() << " bytes";
+      }
+      continue;
+    }
+    EXPECT_EQ(result.err, "routecheck: out of memory\n") << limit / mebibyte << " MiB";
+    EXPECT_EQ(result.out, "") << limit / mebibyte << " MiB";
+    EXPECT_EQ(result.status, 1) << limit / mebibyte << " MiB";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Routes, OutOfMemory,
+    testing::Values(MemoryCase{"ManyNames", [] { return manyNames(128 * mebibyte); },
+                               "\"Multiple occurences in path: " + everyNameInNameOrder() + "\"\n"},
+                    MemoryCase{"ManyUnknownWords",
+                               [] { return "p1 " + repeated("xy ", 64 * mebibyte / 3) + "p1"; },
+                               ""},
+                    MemoryCase{"OneLongWord",
+                               [] { return "p1 " + std::string(64 * mebibyte, 'x') + " p1"; }, ""}),
+    [](const testing::TestParamInfo<MemoryCase>& info) { return info.param.name; });
+
+// One word without end: any limit is reached.
+TEST(OutOfMemory, EndlessInput) {
+  if (sanitized) {
+    GTEST_SKIP() << "the sanitizers reserve address space of their own";
+  }
+  Options options{{"LC_ALL=C.UTF-8"}};
+  options.addressSpace = 256 * mebibyte;
+  const Result result = run({program, "/dev/zero", "1"}, options);
+  EXPECT_EQ(result.err, "routecheck: out of memory\n");
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.status, 1);
+}
+
+struct SignalCase {
+  int number;
+  std::string message;
+};
+
+// A fatal signal, here sent from outside while the program waits for its route file, ends the
+// run as a failure too.
+TEST(FatalSignal, IsAFailure) {
+  if (sanitized) {
+    GTEST_SKIP() << "the sanitizers catch these signals themselves";
+  }
+  for (const SignalCase& sent : std::vector<SignalCase>{
+           {SIGSEGV, "internal failure: invalid memory access or stack overflow (SIGSEGV)"},
+           {SIGBUS, "internal failure: bus error (SIGBUS)"},
+           {SIGFPE, "internal failure: arithmetic exception (SIGFPE)"},
+           {SIGILL, "internal failure: illegal instruction (SIGILL)"},
+           {SIGABRT, "internal failure: aborted (SIGABRT)"},
+           {SIGSYS, "internal failure: bad system call (SIGSYS)"},
+           {SIGXCPU, "CPU time limit exceeded"}}) {
+    const Folder folder;
+    const std::string fifo = folder.path() + "/fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    int writer = -1;
+    Options options{{"LC_ALL=C.UTF-8"}};
+    options.whileRunning = [&](pid_t child) {
+      // Opening returns once the program has opened its end, well after it started.
+      writer = open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
+      kill(child, sent.number);
+    };
+    const Result result = run({program, fifo, "1"}, options);
+    close(writer);
+    EXPECT_EQ(result.err, "routecheck: " + sent.message + "\n");
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.status, 1) << sent.message;
+  }
 }
 
 }  // namespace

@@ -290,7 +290,7 @@ TEST(ReadRoute, NamesTheFileAndTheOffsetOfAnInvalidSequence) {
       {"UTF-8", "p1 p\xC3",  // cut at the end of the file
        "route file 'r\\x01' is not valid UTF-8: invalid byte sequence at byte offset 4"},
       {"ANSI_X3.4-1968", "p1 \xC3\xA9",
-       "route file 'r\\x01' is not valid ANSI_X3.4-1968: invalid byte sequence at byte offset 3"},
+       "route file 'r\\x01' is not valid ASCII: invalid byte sequence at byte offset 3"},
       {"EUC-JP", "p1 \xB0\xA1\xB0",
        "route file 'r\\x01' is not valid EUC-JP: invalid byte sequence at byte offset 5"}};
   for (const auto& c : cases) {
