@@ -24,8 +24,8 @@ inline Place here(std::string_view operation, const char* file = __builtin_FILE(
   return Place{std::string(operation), file, line};
 }
 
-// A failure of the system's own logic: the entry catches it and writes its message. It is not
-// the only end of a failed run: exhausted memory or a signal end one too.
+// A failure of the system's own logic: the entry catches it and writes its message. The entry
+// ends a run that runs out of memory, or gets a fatal signal, with such a line too.
 class FatalError : public std::exception {
  public:
   explicit FatalError(std::string text);
