@@ -22,6 +22,7 @@
 #include "evaluation/path.hpp"
 #include "evaluation/read.hpp"
 #include "fuzz/reference.hpp"
+#include "fuzz/route_words.hpp"
 
 namespace routecheck::fuzz {
 namespace {
@@ -75,45 +76,6 @@ Decoded expectedDecoding(Charset charset, std::string_view bytes) {
       return expected;
   }
   fail("unknown charset");
-}
-
-// Words split at white space, every "P" read as "p".
-std::vector<std::string> expectedWords(std::string_view utf8Text) {
-  const Utf8Reading reading = readAllUtf8(utf8Text);
-  require(!reading.invalidAt, "decoded text is valid UTF-8");
-  std::vector<std::string> words;
-  std::string word;
-  for (const char32_t c : reading.codePoints) {
-    if (isSpace(c)) {
-      if (!word.empty()) {
-        words.push_back(std::move(word));
-        word.clear();
-      }
-    } else {
-      appendUtf8(word, c == U'P' ? U'p' : c);
-    }
-  }
-  if (!word.empty()) {
-    words.push_back(std::move(word));
-  }
-  return words;
-}
-
-std::vector<std::string> wordsOf(const Path& path) {
-  std::vector<std::string> words;
-  for (const Word word : path) {
-    words.emplace_back(word.text());
-  }
-  require(words.size() == path.size(), "path size counts its words");
-  if (!words.empty()) {
-    require(path.front().text() == words.front(), "front is the first word");
-    require(path.back().text() == words.back(), "back is the last word");
-  }
-  // The texts themselves are compared whole with the expected words.
-  for (const Word word : path) {
-    require(word.isBuiltin() == isBuiltinName(word.text()), "built-in names are recognised");
-  }
-  return words;
 }
 
 // The input cut by the lengths in turn until it is used up, at least one block.

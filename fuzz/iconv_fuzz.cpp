@@ -25,6 +25,7 @@
 #include "evaluation/path.hpp"
 #include "evaluation/read.hpp"
 #include "fuzz/reference.hpp"
+#include "fuzz/route_words.hpp"
 
 namespace routecheck::fuzz {
 namespace {
@@ -70,36 +71,6 @@ Converted convertAtOnce(std::string_view charset, std::string_view bytes,
   return converted;
 }
 
-std::vector<std::string> expectedWords(std::string_view utf8Text) {
-  const Utf8Reading reading = readAllUtf8(utf8Text);
-  require(!reading.invalidAt, "iconv gives valid UTF-8");
-  std::vector<std::string> words;
-  std::string word;
-  for (const char32_t c : reading.codePoints) {
-    if (isSpace(c)) {
-      if (!word.empty()) {
-        words.push_back(std::move(word));
-        word.clear();
-      }
-    } else {
-      appendUtf8(word, c == U'P' ? U'p' : c);
-    }
-  }
-  if (!word.empty()) {
-    words.push_back(std::move(word));
-  }
-  return words;
-}
-
-std::vector<std::string> wordsOf(const Path& path) {
-  std::vector<std::string> words;
-  for (const Word word : path) {
-    words.emplace_back(word.text());
-  }
-  require(words.size() == path.size(), "path size counts its words");
-  return words;
-}
-
 struct Read {
   std::optional<Path> path;
   std::string failure;
@@ -126,36 +97,6 @@ Read readInBlocks(std::string_view charset, std::string_view bytes,
   } catch (const FatalError& error) {
     return {std::nullopt, error.text()};
   }
-}
-
-std::optional<std::string> unquoted(std::string_view quoted) {
-  if (quoted.size() < 2 || quoted.front() != '\'' || quoted.back() != '\'') {
-    return std::nullopt;
-  }
-  const auto hexDigit = [](char c) -> int {
-    return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
-  };
-  std::string name;
-  for (std::size_t at = 1; at + 1 < quoted.size();) {
-    const char c = quoted[at];
-    if (c == '\'' || static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
-      return std::nullopt;
-    }
-    if (c != '\\') {
-      name += c;
-      ++at;
-    } else if (at + 2 < quoted.size() && (quoted[at + 1] == '\'' || quoted[at + 1] == '\\')) {
-      name += quoted[at + 1];
-      at += 2;
-    } else if (at + 4 < quoted.size() && quoted[at + 1] == 'x' && hexDigit(quoted[at + 2]) >= 0 &&
-               hexDigit(quoted[at + 3]) >= 0) {
-      name += static_cast<char>(hexDigit(quoted[at + 2]) * 16 + hexDigit(quoted[at + 3]));
-      at += 4;
-    } else {
-      return std::nullopt;
-    }
-  }
-  return name;
 }
 
 void checkQuoting(std::string_view charset, std::string_view name) {

@@ -141,4 +141,36 @@ inline bool isBuiltinName(std::string_view text) {
   return number >= 1 && number <= 51;
 }
 
+// A file name back from its quoted form in a message, or nothing when the form is broken:
+// quote and backslash escaped, other bytes as they are or as \xHH, no control byte raw.
+inline std::optional<std::string> unquoted(std::string_view quoted) {
+  if (quoted.size() < 2 || quoted.front() != '\'' || quoted.back() != '\'') {
+    return std::nullopt;
+  }
+  const auto hexDigit = [](char c) -> int {
+    return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+  };
+  std::string name;
+  for (std::size_t at = 1; at + 1 < quoted.size();) {
+    const char c = quoted[at];
+    if (c == '\'' || static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
+      return std::nullopt;
+    }
+    if (c != '\\') {
+      name += c;
+      ++at;
+    } else if (at + 2 < quoted.size() && (quoted[at + 1] == '\'' || quoted[at + 1] == '\\')) {
+      name += quoted[at + 1];
+      at += 2;
+    } else if (at + 4 < quoted.size() && quoted[at + 1] == 'x' && hexDigit(quoted[at + 2]) >= 0 &&
+               hexDigit(quoted[at + 3]) >= 0) {
+      name += static_cast<char>(hexDigit(quoted[at + 2]) * 16 + hexDigit(quoted[at + 3]));
+      at += 4;
+    } else {
+      return std::nullopt;
+    }
+  }
+  return name;
+}
+
 }  // namespace routecheck::fuzz

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "evaluation/file_name.hpp"
+#include "fuzz/reference.hpp"
 
 namespace routecheck {
 namespace {
@@ -85,37 +86,6 @@ std::optional<std::u32string> readIn(const char* charset, const std::string& byt
   return text;
 }
 
-// The name back from its quoted form, or nothing when the form is broken.
-std::optional<std::string> unquoted(const std::string& quoted) {
-  if (quoted.size() < 2 || quoted.front() != '\'' || quoted.back() != '\'') {
-    return std::nullopt;
-  }
-  const auto hexDigit = [](char c) -> int {
-    return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
-  };
-  std::string name;
-  for (std::size_t at = 1; at + 1 < quoted.size();) {
-    const char c = quoted[at];
-    if (c == '\'' || static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
-      return std::nullopt;
-    }
-    if (c != '\\') {
-      name += c;
-      ++at;
-    } else if (at + 2 < quoted.size() && (quoted[at + 1] == '\'' || quoted[at + 1] == '\\')) {
-      name += quoted[at + 1];
-      at += 2;
-    } else if (at + 4 < quoted.size() && quoted[at + 1] == 'x' && hexDigit(quoted[at + 2]) >= 0 &&
-               hexDigit(quoted[at + 3]) >= 0) {
-      name += static_cast<char>(hexDigit(quoted[at + 2]) * 16 + hexDigit(quoted[at + 3]));
-      at += 4;
-    } else {
-      return std::nullopt;
-    }
-  }
-  return name;
-}
-
 TEST_P(EveryShortName, ReadsBackAndHoldsNoControl) {
   const char* charset = GetParam();
   std::vector<std::string> names;
@@ -128,7 +98,7 @@ TEST_P(EveryShortName, ReadsBackAndHoldsNoControl) {
   int broken = 0;
   for (const std::string& name : names) {
     const std::string quoted = quotedFileName(name, charset);
-    const auto back = unquoted(quoted);
+    const auto back = fuzz::unquoted(quoted);
     const auto text = readIn(charset, quoted);
     const bool controls = !text || std::any_of(text->begin(), text->end(), [](char32_t c) {
       return c < 0x20 || (c >= 0x7F && c <= 0x9F);
