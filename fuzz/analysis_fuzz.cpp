@@ -86,16 +86,9 @@ struct Failed {
 template <typename T>
 using Outcome = std::variant<T, Failed>;
 
-// The operation a failure's message names.
+// The operation that raised a failure, where it names one.
 std::string operationOf(const FatalError& error) {
-  const std::string& message = error.message();
-  constexpr std::string_view raised = "\n  raised in ";
-  const std::size_t from = message.find(raised);
-  if (from == std::string::npos) {
-    return "";
-  }
-  const std::size_t start = from + raised.size();
-  return message.substr(start, message.find('\n', start) - start);
+  return error.place() ? error.place()->operation : std::string();
 }
 
 template <typename Call>

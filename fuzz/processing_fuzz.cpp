@@ -384,7 +384,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(!expected.has_value(), "a report where a run fails");
     require(error.text() == expectedFailure, "the expected fatal failure");
     if (expectedFailure.starts_with("no order list")) {
-      require(error.message().find("orders") != std::string::npos, "names the operation");
+      require(error.place() && error.place()->operation == "orders", "names the operation");
     }
   }
   return 0;
